@@ -1,0 +1,431 @@
+// Abracadino — the frame and the main loop.
+#include "engine/app/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Invoker.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+Engine::Engine() { _instance = this; }
+
+Engine::~Engine()
+{
+    Shutdown();
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+bool Engine::Init(const EngineOptions& options)
+{
+    _options = options;
+    if (options.seeded)
+        Random::Seed(options.seed);
+    if (!options.noRenderer) {
+        RenderOptions ro;
+        ro.window = !options.headless;
+        ro.width = options.width;
+        ro.height = options.height;
+        ro.fullscreen = options.fullscreen;
+        if (ro.window) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                Log::Error(std::string("no display could be opened (") + SDL_GetError() +
+                           "); run with --headless to play without a window");
+                return false;
+            }
+            _sdlVideo = true;
+        }
+        _renderer = CreateSdlRenderBackend(ro);
+        if (!_renderer) {
+            if (ro.window)
+                Log::Error("no window could be opened; run with --headless to play without a window");
+            return false;
+        }
+        Graphics::SetBackend(_renderer.get());
+        Camera::SetOutputSize(_renderer->OutputWidth(), _renderer->OutputHeight());
+    } else {
+        Camera::SetOutputSize(options.width, options.height);
+    }
+    return true;
+}
+
+void Engine::Shutdown()
+{
+    SceneManager::Shutdown();
+    if (Graphics::backend() == _renderer.get())
+        Graphics::SetBackend(nullptr);
+    _renderer.reset();
+    if (_sdlVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        _sdlVideo = false;
+    }
+}
+
+void Engine::AddSystem(FramePhase phase, std::function<void()> system)
+{
+    switch (phase) {
+    case FramePhase::AfterInput: _afterInput.push_back(std::move(system)); break;
+    case FramePhase::AfterDelayedCalls: _afterCalls.push_back(std::move(system)); break;
+    case FramePhase::EndOfFrame: _endOfFrame.push_back(std::move(system)); break;
+    }
+}
+
+namespace {
+
+// Calls f on every component of every active object, in frame order; a component removed or
+// disabled meanwhile is skipped.
+template <class F>
+void ForEachComponent(F&& f)
+{
+    SceneManager::ForEachActive([&](GameObject* go) {
+        ObjectId goId = go->Id();
+        for (size_t i = 0; i < go->components().size(); ++i) {
+            if (!Object::Resolve(goId))
+                return;
+            Component* c = go->components()[i].get();
+            if (c->isActiveAndEnabled())
+                f(c);
+        }
+    });
+}
+
+int TopOrder(GameObject* go)
+{
+    if (auto* r = go->GetComponentInChildren<Renderer>())
+        return r->sortingLayerId() * 65536 + r->sortingOrder;
+    return -1000000;
+}
+
+GameObject* PickAt(Vec2 outputPixels)
+{
+    Camera* cam = Camera::main();
+    Vec2 world = cam ? cam->ScreenToWorld(outputPixels) : Vec2{};
+    Rect vp = Camera::Viewport(Camera::outputWidth(), Camera::outputHeight());
+    float ppu = vp.h / (2 * Camera::ReferenceSize);
+    Vec2 screen{(outputPixels.x - vp.x - vp.w * 0.5f) / ppu, -(outputPixels.y - vp.y - vp.h * 0.5f) / ppu};
+    GameObject* best = nullptr;
+    int bestOrder = 0;
+    for (auto* col : Collider2D::All()) {
+        if (!col->isActiveAndEnabled())
+            continue;
+        GameObject* go = col->gameObject();
+        auto* r = go->GetComponent<Renderer>();
+        Vec2 p = (r && r->space == DrawSpace::Screen) ? screen : world;
+        if (!col->OverlapPoint(p))
+            continue;
+        int order = TopOrder(go);
+        if (!best || order >= bestOrder) {
+            best = go;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+bool Over(GameObject* go, Vec2 outputPixels)
+{
+    if (!go)
+        return false;
+    return PickAt(outputPixels) == go;
+}
+
+} // namespace
+
+void Engine::DispatchTouches()
+{
+    auto press = [&](int finger, Vec2 at) {
+        if (GameObject* go = PickAt(at)) {
+            _pressed.push_back({finger, (uint64_t(go->Id().slot) << 32) | go->Id().generation});
+            ObjectId id = go->Id();
+            for (size_t i = 0; i < go->components().size(); ++i) {
+                if (!Object::Resolve(id))
+                    break;
+                auto* c = go->components()[i].get();
+                if (c->isActiveAndEnabled())
+                    c->OnTouchDown();
+            }
+        }
+    };
+    auto release = [&](int finger, Vec2 at) {
+        for (auto it = _pressed.begin(); it != _pressed.end(); ++it) {
+            if (it->first != finger)
+                continue;
+            ObjectId id{uint32_t(it->second >> 32), uint32_t(it->second)};
+            _pressed.erase(it);
+            auto* go = static_cast<GameObject*>(Object::Resolve(id));
+            if (!go || !go->activeInHierarchy())
+                return;
+            bool over = Over(go, at);
+            for (size_t i = 0; i < go->components().size(); ++i) {
+                if (!Object::Resolve(id))
+                    break;
+                auto* c = go->components()[i].get();
+                if (c->isActiveAndEnabled())
+                    c->OnTouchUp(over);
+            }
+            return;
+        }
+    };
+    for (auto& t : Input::touches()) {
+        if (t.phase == TouchPhase::Began)
+            press(t.fingerId, t.position);
+        else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            release(t.fingerId, t.position);
+    }
+    // The real mouse (touches already counted above).
+    bool fingerZero = std::any_of(Input::touches().begin(), Input::touches().end(), [](auto& t) { return t.fingerId == 0; });
+    if (!fingerZero) {
+        if (Input::GetMouseButtonDown(0))
+            press(-1, Input::mousePosition());
+        if (Input::GetMouseButtonUp(0))
+            release(-1, Input::mousePosition());
+    }
+}
+
+void Engine::Step(double dt)
+{
+    Time::BeginFrame(dt);
+    Input::BeginFrame();
+    DispatchTouches();
+    for (auto& s : _afterInput)
+        s();
+    ForEachComponent([](Component* c) {
+        if (!c->started()) {
+            c->MarkStarted();
+            c->Start();
+        }
+    });
+    ForEachComponent([](Component* c) {
+        if (c->started())
+            c->Update();
+    });
+    // Routines belong to the object being active, not to the component being enabled.
+    SceneManager::ForEachActive([](GameObject* go) {
+        ObjectId goId = go->Id();
+        for (size_t i = 0; i < go->components().size(); ++i) {
+            if (!Object::Resolve(goId) || !go->activeInHierarchy())
+                return;
+            Component* c = go->components()[i].get();
+            if (!c->IsDestroyed())
+                c->StepRoutines();
+        }
+    });
+    Invoker::RunDue(Time::time());
+    for (auto& s : _afterCalls)
+        s();
+    ForEachComponent([](Component* c) {
+        if (c->started())
+            c->LateUpdate();
+    });
+    SceneManager::FlushAll();
+    if (SceneManager::ProcessLoads())
+        _pressed.clear();
+    for (auto& s : _endOfFrame)
+        s();
+}
+
+void Engine::RunFrames(int n)
+{
+    for (int i = 0; i < n && !Platform::QuitRequested(); ++i) {
+        if (!_options.headless) {
+            uint64_t start = SDL_GetPerformanceCounter();
+            PumpEvents();
+            Step(FixedStep);
+            Render();
+            double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            if (spent < FixedStep)
+                SDL_Delay(Uint32((FixedStep - spent) * 1000));
+        } else {
+            Step(FixedStep);
+        }
+    }
+}
+
+void Engine::BuildDrawList()
+{
+    _list.Clear();
+    Camera* cam = Camera::main();
+    _list.clearColor = cam ? cam->backgroundColor : Color::Black();
+    ForEachComponent([&](Component* c) {
+        if (auto* r = dynamic_cast<Renderer*>(c))
+            r->Draw(_list);
+    });
+    // Sequence numbers were per-renderer counts; make them the global submission order.
+    for (size_t i = 0; i < _list.commands.size(); ++i)
+        _list.commands[i].sequence = uint32_t(i);
+    Color fade = Graphics::fadeColor();
+    if (fade.a > 0) {
+        DrawCommand c;
+        c.kind = DrawKind::Fill;
+        c.space = DrawSpace::Pixels;
+        float w = float(Camera::outputWidth()), h = float(Camera::outputHeight());
+        c.transform = Affine::Translate({w * 0.5f, h * 0.5f}) * Affine::Scale({w, h});
+        c.color = fade;
+        c.sortingLayer = 32767;
+        c.sequence = uint32_t(_list.commands.size());
+        _list.commands.push_back(c);
+    }
+    _list.Sort();
+}
+
+namespace {
+uint64_t HashList(const DrawList& list, const View& view)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    auto mixF = [&](float f) { mix(&f, sizeof f); };
+    auto mixC = [&](Color c) { mixF(c.r); mixF(c.g); mixF(c.b); mixF(c.a); };
+    mixC(list.clearColor);
+    mix(&view.outputW, sizeof view.outputW);
+    mix(&view.outputH, sizeof view.outputH);
+    for (float f : {view.worldToPixels.a, view.worldToPixels.b, view.worldToPixels.c, view.worldToPixels.d,
+                    view.worldToPixels.tx, view.worldToPixels.ty})
+        mixF(f);
+    for (auto& c : list.commands) {
+        uint8_t k[4] = {uint8_t(c.kind), uint8_t(c.space), uint8_t(c.gradient | (c.flipX << 1) | (c.flipY << 2)),
+                        uint8_t(c.lineLoop)};
+        mix(k, 4);
+        mix(&c.sprite, sizeof c.sprite);
+        for (float f : {c.transform.a, c.transform.b, c.transform.c, c.transform.d, c.transform.tx, c.transform.ty,
+                        c.uv.x, c.uv.y, c.uv.w, c.uv.h, c.sliceBorderPx, c.sliceUnitsPerPx, c.size.x, c.size.y,
+                        c.lineWidth})
+            mixF(f);
+        mixC(c.color);
+        mixC(c.color2);
+        mix(&c.lineStart, sizeof c.lineStart);
+        mix(&c.lineCount, sizeof c.lineCount);
+    }
+    for (auto& p : list.points) {
+        mixF(p.x);
+        mixF(p.y);
+    }
+    return h;
+}
+} // namespace
+
+bool Engine::Render(bool force)
+{
+    if (!_renderer)
+        return false;
+    Camera::SetOutputSize(_renderer->OutputWidth(), _renderer->OutputHeight());
+    BuildDrawList();
+    Camera* cam = Camera::main();
+    View view;
+    if (cam) {
+        view = cam->MakeView(_renderer->OutputWidth(), _renderer->OutputHeight());
+    } else {
+        view.outputW = _renderer->OutputWidth();
+        view.outputH = _renderer->OutputHeight();
+        view.viewport = Camera::Viewport(view.outputW, view.outputH);
+        float ppu = view.viewport.h / (2 * Camera::ReferenceSize);
+        view.worldToPixels = Affine::Translate({view.viewport.x + view.viewport.w * 0.5f, view.viewport.y + view.viewport.h * 0.5f}) *
+                             Affine::Scale({ppu, -ppu});
+        view.screenToPixels = view.worldToPixels;
+    }
+    uint64_t hash = HashList(_list, view);
+    // A frame in which nothing on screen changed is not drawn again.
+    if (!force && _hasDrawn && hash == _lastHash)
+        return false;
+    _renderer->Submit(_list, view);
+    _lastHash = hash;
+    _hasDrawn = true;
+    ++_framesDrawn;
+    return true;
+}
+
+bool Engine::Screenshot(const std::string& path)
+{
+    if (!_renderer) {
+        Log::Error("cannot take a screenshot: nothing is drawn in this run");
+        return false;
+    }
+    Render(true);
+    return _renderer->Screenshot(path);
+}
+
+bool Engine::PumpEvents()
+{
+    if (!_sdlVideo)
+        return true;
+    SDL_Event e;
+    bool open = true;
+    int w = _renderer ? _renderer->OutputWidth() : 1280;
+    int h = _renderer ? _renderer->OutputHeight() : 720;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; Platform::Quit(); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                if (!e.key.repeat)
+                    Input::FeedBackKey();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                Input::FeedMouseButton(true, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                Input::FeedMouseButton(false, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::FeedMouseMove({float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            Input::FeedTouch(int(e.tfinger.fingerId), phase, {e.tfinger.x * w, e.tfinger.y * h});
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                _hasDrawn = false; // draw again even if the scene did not change
+            break;
+        default: break;
+        }
+    }
+    return open;
+}
+
+int Engine::RunWindowLoop()
+{
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (!Platform::QuitRequested()) {
+        uint64_t start = SDL_GetPerformanceCounter();
+        if (!PumpEvents())
+            break;
+        double dt = std::min(double(start - last) / freq, 0.1);
+        last = start;
+        Step(dt);
+        Render();
+        // Pace to 60 frames a second without spinning.
+        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
+        if (spent < FixedStep)
+            SDL_Delay(Uint32((FixedStep - spent) * 1000));
+    }
+    return 0;
+}
+
+} // namespace engine

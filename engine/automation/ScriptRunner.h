@@ -1,0 +1,50 @@
+// Abracadino — the automation mode: one command per line, run against the live game.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class JsonWriter;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+};
+
+class ScriptRunner {
+public:
+    // Extra fields of the dump line that the game supplies ("language", "gm").
+    struct DumpHooks {
+        std::function<std::string()> language;
+        std::function<void(JsonWriter&)> gm;
+    };
+
+    explicit ScriptRunner(Engine& engine, DumpHooks hooks = {});
+
+    // Parses a whole script; a line that cannot be parsed is an error (with its line number).
+    static std::optional<std::vector<ScriptCommand>> Parse(std::istream& in, std::string& error);
+
+    // Runs the commands in order. Returns the exit code: 0 for success (also after quit), 3 for a
+    // failing command (its reason on stderr).
+    int Run(const std::vector<ScriptCommand>& commands);
+
+    // One dump line (also used by tests).
+    std::string Dump() const;
+
+private:
+    bool Execute(const ScriptCommand& command, bool& quit);
+    bool Fail(const ScriptCommand& command, const std::string& why);
+    void Tap(float x, float y);
+
+    Engine& _engine;
+    DumpHooks _hooks;
+};
+
+} // namespace engine

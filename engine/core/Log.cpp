@@ -1,0 +1,131 @@
+// Abracadino — the log.
+#include "engine/core/Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    bool quiet = false;
+    LogLevel stderrLevel = LogLevel::Info;
+    int nextSink = 1;
+    std::map<int, Log::Sink> sinks;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view message)
+{
+    // Lines may come from the audio and voice workers too; one lock keeps them whole.
+    auto& s = State();
+    std::map<int, Sink> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.quiet && level >= s.stderrLevel)
+            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(message.size()), message.data());
+        if (s.file) {
+            std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), int(message.size()), message.data());
+            std::fflush(s.file);
+        }
+        sinks = s.sinks;
+    }
+    for (auto& [id, sink] : sinks)
+        sink(level, message);
+}
+
+void Log::OpenFile(const std::string& path)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = std::fopen(path.c_str(), "a");
+}
+
+void Log::CloseFile()
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = nullptr;
+}
+
+void Log::SetQuiet(bool quiet)
+{
+    std::lock_guard lock(State().mutex);
+    State().quiet = quiet;
+}
+
+void Log::SetMinimumLevelOnStderr(LogLevel level)
+{
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = level;
+}
+
+int Log::AddSink(Sink sink)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextSink++;
+    s.sinks[id] = std::move(sink);
+    return id;
+}
+
+void Log::RemoveSink(int id)
+{
+    std::lock_guard lock(State().mutex);
+    State().sinks.erase(id);
+}
+
+LogCapture::LogCapture()
+    : _id(Log::AddSink([this](LogLevel level, std::string_view text) {
+          _lines.push_back({level, std::string(text)});
+      }))
+{
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(_id); }
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const
+{
+    for (auto& line : _lines)
+        if (line.level == level && line.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+int LogCapture::Count(std::string_view text) const
+{
+    int n = 0;
+    for (auto& line : _lines)
+        if (line.text.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+// Abracadino — the renderer: images, emoji, shapes and text in, pixels out.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+// A request to lay out text into an image. Fonts are asset names of the font table
+// ("Andika", "Andika-Italic", "Joined-es", "Emoji", ...; unknown names fall back to Andika).
+struct TextRequest {
+    std::string text;              // UTF-8; "\n" breaks lines; <color=#RRGGBB>…</color> spans
+    std::string font = "Andika";
+    int pixelSize = 48;            // em size in output pixels
+    Color color = Color::White();  // colour outside spans
+    TextAlign align = TextAlign::Center;
+    int maxWidthPx = 0;            // wrap at word boundaries past this width; 0 for no wrapping
+    float lineSpacing = 1.0f;
+    int outlinePx = 0;             // a dark outline around the glyphs, for text over pictures
+    Color outlineColor = Color::Black();
+    bool operator==(const TextRequest&) const = default;
+};
+
+// How world and screen units map to the output.
+struct View {
+    int outputW = 1280, outputH = 720;
+    Rect viewport{0, 0, 1280, 720};  // the letterboxed area inside the output
+    Affine worldToPixels;            // world units → output pixels (camera position included)
+    Affine screenToPixels;           // reference-view units → output pixels
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Size of the output in pixels (the window's drawable size, or the off-screen surface).
+    virtual int OutputWidth() const = 0;
+    virtual int OutputHeight() const = 0;
+
+    // Registers an image once and returns its id; the same key gives the same id.
+    //   "emoji:🦖"            a Noto Color Emoji glyph (ZWJ sequences allowed)
+    //   "shape:NAME"          a shape drawn in code: square, circle, ring, rounded, star, heart,
+    //                         cloud, softdot (a soft round glow), triangle, arrow
+    //   anything else        a packaged PNG by resource path ("Pictures/logo.png")
+    // Never fails: a missing file logs once and draws a placeholder.
+    virtual SpriteId Sprite(std::string_view key) = 0;
+    virtual SpriteInfo Info(SpriteId id) const = 0;
+
+    // Lays out a text into an image (cached: the same request gives the same id while held).
+    // Release it when the text changes; the image is freed when nothing holds it.
+    virtual SpriteId Text(const TextRequest& request) = 0;
+    virtual void Release(SpriteId textId) = 0;
+    // Measures without rasterising (works in headless runs that never draw).
+    virtual Vec2 MeasureText(const TextRequest& request) = 0;
+
+    // Draws the sorted list with the view and presents it.
+    virtual void Submit(const DrawList& list, const View& view) = 0;
+    // Writes the last submitted frame as a PNG; false (and a log line) on failure.
+    virtual bool Screenshot(const std::string& path) = 0;
+};
+
+struct RenderOptions {
+    bool window = false;       // false: an off-screen software surface
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string title = "Abracadino";
+};
+
+// The SDL renderer: a window with the accelerated renderer, or an off-screen software surface.
+// Returns nullptr (and says why in the log) when no window can be opened.
+std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const RenderOptions& options);
+
+} // namespace engine

@@ -1,0 +1,52 @@
+// Abracadino — draws a text: font asset, size, colour, alignment and <color=#RRGGBB> spans.
+#pragma once
+
+#include <string>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class TextRenderer : public Renderer {
+public:
+    TextRenderer() = default;
+    explicit TextRenderer(std::string text, float fontSizeUnits = 0.6f) : fontSize(fontSizeUnits), _text(std::move(text)) {}
+
+    const std::string& text() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+
+    // The font asset (see the font table) and its material: the asset's name followed by a
+    // style suffix ("Andika", "Andika Outline"). An outline suffix draws a dark outline.
+    const std::string& font() const { return _font; }
+    void SetFont(std::string font);
+    const std::string& material() const { return _material; }
+    void SetMaterial(std::string material) { _material = std::move(material); }
+
+    float fontSize = 0.6f;                    // em height in world units
+    Color color = Color::White();
+    TextAlign alignment = TextAlign::Center;
+    float maxWidth = 0;                       // wrap past this many world units; 0: never
+    float lineSpacing = 1.0f;
+    Vec2 pivot{0.5f, 0.5f};
+
+    // The laid-out size in world units (measured without drawing).
+    Vec2 PreferredSize() const;
+    void Draw(DrawList& list) override;
+    Rect Bounds() const override;
+    void OnDestroy() override;
+    void Inspect(JsonWriter& out) const override;
+    const char* TypeName() const override { return "TextRenderer"; }
+
+private:
+    TextRequest MakeRequest(float pixelsPerUnit) const;
+    float SpacePixelsPerUnit() const;
+
+    std::string _text;
+    std::string _font = "Andika";
+    std::string _material = "Andika";
+    TextRequest _held;
+    SpriteId _image = 0;
+};
+
+} // namespace engine

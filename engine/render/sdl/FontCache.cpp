@@ -1,0 +1,89 @@
+// Abracadino — open fonts by file, size and outline, shared by every text of the renderer.
+#include "engine/render/sdl/FontCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/render/FontTable.h"
+
+namespace engine::sdl {
+namespace {
+
+// Text sizes animate (the letter wheel grows its letters), so a few sizes per font stay open.
+constexpr size_t MaxOpenFonts = 48;
+// Noto Color Emoji has a single strike; any size selects it.
+constexpr int EmojiStrikeSize = 109;
+
+} // namespace
+
+FontCache::FontCache()
+{
+    _ttfReady = TTF_Init() == 0;
+    if (!_ttfReady)
+        Log::Error(std::string("Renderer: SDL_ttf cannot start: ") + TTF_GetError() + "; texts stay empty");
+}
+
+FontCache::~FontCache()
+{
+    for (auto& [key, entry] : _fonts)
+        TTF_CloseFont(entry.font);
+    _fonts.clear();
+    if (_ttfReady)
+        TTF_Quit();
+}
+
+const std::vector<uint8_t>* FontCache::FileBytes(const std::string& path)
+{
+    if (auto it = _files.find(path); it != _files.end())
+        return &it->second;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return nullptr;
+    return &(_files[path] = std::move(bytes));
+}
+
+TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
+{
+    if (!_ttfReady || _failed.count(path))
+        return nullptr;
+    Key key{path, pixelSize, outlinePx};
+    if (auto it = _fonts.find(key); it != _fonts.end()) {
+        it->second.lastUse = ++_clock;
+        return it->second.font;
+    }
+    TTF_Font* font = nullptr;
+    if (const std::vector<uint8_t>* bytes = FileBytes(path))
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixelSize);
+    if (!font) {
+        Log::Error("Renderer: cannot open the font " + path + ": " + TTF_GetError());
+        _failed.insert(path);
+        return nullptr;
+    }
+    if (outlinePx > 0)
+        TTF_SetFontOutline(font, outlinePx);
+    _fonts[key] = {font, ++_clock};
+    return font;
+}
+
+TTF_Font* FontCache::Emoji() { return Get(FontTable::EmojiPath(), EmojiStrikeSize); }
+
+void FontCache::Trim()
+{
+    while (_fonts.size() > MaxOpenFonts) {
+        auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& x, const auto& y) {
+            return x.second.lastUse < y.second.lastUse;
+        });
+        TTF_CloseFont(oldest->second.font);
+        _fonts.erase(oldest);
+    }
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,45 @@
+// Abracadino — open fonts by file, size and outline, shared by every text of the renderer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The font at that em size in pixels, drawing an outline of outlinePx when > 0; nullptr when the
+    // file cannot be opened (logged once per file). Pointers stay valid until the next Trim.
+    TTF_Font* Get(const std::string& path, int pixelSize, int outlinePx = 0);
+    // The colour emoji font at its one bitmap strike.
+    TTF_Font* Emoji();
+    // Closes the fonts used least recently when more than a handful are open; call between frames.
+    void Trim();
+
+private:
+    using Key = std::tuple<std::string, int, int>;
+    struct Entry {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    const std::vector<uint8_t>* FileBytes(const std::string& path);
+
+    std::map<std::string, std::vector<uint8_t>> _files;  // the fonts read from memory, never from disk twice
+    std::set<std::string> _failed;
+    std::map<Key, Entry> _fonts;
+    uint64_t _clock = 0;
+    bool _ttfReady = false;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,536 @@
+// Abracadino — the SDL renderer: a window on the accelerated renderer, or an off-screen surface.
+#include "engine/render/sdl/SdlRenderBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/render/sdl/ShapePainter.h"
+
+namespace engine {
+
+std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const RenderOptions& options)
+{
+    return sdl::SdlRenderBackend::Create(options);
+}
+
+namespace sdl {
+namespace {
+
+// Text ids carry this bit so they never collide with registered images.
+constexpr SpriteId TextIdBit = 0x80000000u;
+constexpr int PreferredPageSize = 2048;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Width and height from a PNG header, without decoding the image.
+bool PngSize(const std::string& path, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return int(uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
+                   uint32_t(header[at + 3]));
+    };
+    width = be32(16);
+    height = be32(20);
+    return width > 0 && height > 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return bool(in);
+}
+
+template <typename T>
+void HashInto(size_t& seed, const T& value)
+{
+    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+void HashColor(size_t& seed, Color c)
+{
+    HashInto(seed, c.r), HashInto(seed, c.g), HashInto(seed, c.b), HashInto(seed, c.a);
+}
+
+} // namespace
+
+size_t TextRequestHash::operator()(const TextRequest& r) const
+{
+    size_t seed = std::hash<std::string>{}(r.text);
+    HashInto(seed, r.font);
+    HashInto(seed, r.pixelSize);
+    HashColor(seed, r.color);
+    HashInto(seed, int(r.align));
+    HashInto(seed, r.maxWidthPx);
+    HashInto(seed, r.lineSpacing);
+    HashInto(seed, r.outlinePx);
+    HashColor(seed, r.outlineColor);
+    return seed;
+}
+
+std::string SdlRenderBackend::AssetsDir()
+{
+    if (const char* env = std::getenv("ABRA_ASSETS_DIR"); env && *env)
+        return env;
+#ifdef ABRA_ASSETS_DIR
+    return ABRA_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& options)
+{
+    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend());
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    if (options.window) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                Log::Error(std::string("Renderer: SDL video cannot start, so there is no window: ") + SDL_GetError());
+                return nullptr;
+            }
+            backend->_ownsVideo = true;
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        backend->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width, height, flags);
+        if (!backend->_window) {
+            Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+            return nullptr;
+        }
+        // No vsync flag: the engine paces frames itself and skips frames that did not change.
+        backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!backend->_renderer)
+            backend->_renderer = SDL_CreateRenderer(backend->_window, -1, 0);
+        if (!backend->_renderer) {
+            Log::Error(std::string("Renderer: the window has no renderer: ") + SDL_GetError());
+            return nullptr;
+        }
+        backend->_eagerUploads = true;
+    } else {
+        backend->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (backend->_surface)
+            backend->_renderer = SDL_CreateSoftwareRenderer(backend->_surface);
+        if (!backend->_renderer) {
+            Log::Error(std::string("Renderer: cannot make the off-screen surface: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log::Warning(std::string("Renderer: SDL_image has no PNG support: ") + IMG_GetError());
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(backend->_renderer, &info);
+    int pageSize = PreferredPageSize;
+    if (info.max_texture_width > 0)
+        pageSize = std::min(pageSize, info.max_texture_width);
+    if (info.max_texture_height > 0)
+        pageSize = std::min(pageSize, info.max_texture_height);
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, pageSize, true);
+    backend->_layout = std::make_unique<TextLayout>(backend->_fonts);
+    Log::Info(std::string("Renderer: ") + (options.window ? "window" : "off-screen") + " " + std::to_string(width) +
+              "x" + std::to_string(height) + " on " + (info.name ? info.name : "?"));
+    return backend;
+}
+
+SdlRenderBackend::~SdlRenderBackend()
+{
+    for (auto& [id, text] : _texts)
+        if (text.texture)
+            SDL_DestroyTexture(text.texture);
+    for (SDL_Texture* texture : _released)
+        SDL_DestroyTexture(texture);
+    for (SpriteEntry& entry : _sprites)
+        if (entry.ownTexture)
+            SDL_DestroyTexture(entry.ownTexture);
+    if (_placeholderTexture)
+        SDL_DestroyTexture(_placeholderTexture);
+    _atlas.reset();
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_surface)
+        SDL_FreeSurface(_surface);
+    if (_ownsVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlRenderBackend::OutputWidth() const
+{
+    int w = 0, h = 0;
+    if (_surface)
+        return _surface->w;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderBackend::OutputHeight() const
+{
+    int w = 0, h = 0;
+    if (_surface)
+        return _surface->h;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+}
+
+// --- Images -----------------------------------------------------------------------------------
+
+SpriteId SdlRenderBackend::Sprite(std::string_view key)
+{
+    std::string name(key);
+    if (auto it = _spriteIds.find(name); it != _spriteIds.end())
+        return it->second;
+    SpriteEntry entry;
+    entry.key = name;
+    if (StartsWith(key, "emoji:")) {
+        entry.source = Source::Emoji;
+        entry.detail = name.substr(6);
+    } else if (StartsWith(key, "shape:")) {
+        entry.source = Source::Shape;
+        entry.detail = name.substr(6);
+    } else {
+        entry.source = Source::File;
+        entry.detail = !name.empty() && name[0] == '/' ? name : AssetsDir() + "/" + name;
+    }
+    Describe(entry);
+    _sprites.push_back(std::move(entry));
+    SpriteId id = SpriteId(_sprites.size());
+    _spriteIds.emplace(std::move(name), id);
+    if (_eagerUploads)
+        MakeReady(_sprites.back());
+    return id;
+}
+
+void SdlRenderBackend::UsePlaceholder(SpriteEntry& entry)
+{
+    entry.source = Source::Missing;
+    entry.placeholder = true;
+    entry.width = entry.height = 64;
+    entry.ready = false;
+}
+
+// Finds the image's size without decoding pixels, so headless runs that never draw stay cheap.
+void SdlRenderBackend::Describe(SpriteEntry& entry)
+{
+    switch (entry.source) {
+    case Source::Shape:
+        if (!ShapePainter::Size(entry.detail, entry.width, entry.height)) {
+            Log::Warning("Renderer: unknown shape \"" + entry.detail + "\"; drawing a placeholder");
+            UsePlaceholder(entry);
+        }
+        return;
+    case Source::Emoji: {
+        TTF_Font* font = _fonts.Emoji();
+        size_t first = 0;
+        Uint32 cp = 0;
+        if (!entry.detail.empty()) {
+            // The first code point decides whether the font has the picture at all.
+            const unsigned char* s = reinterpret_cast<const unsigned char*>(entry.detail.data());
+            int length = s[0] < 0x80 ? 1 : (s[0] >> 5) == 0x6 ? 2 : (s[0] >> 4) == 0xe ? 3 : 4;
+            cp = length == 1 ? s[0] : s[0] & (0x7f >> length);
+            for (int k = 1; k < length && size_t(k) < entry.detail.size(); ++k)
+                cp = (cp << 6) | (s[k] & 0x3f);
+            first = size_t(length);
+        }
+        int w = 0, h = 0;
+        if (!font || first == 0 || !TTF_GlyphIsProvided32(font, cp) ||
+            TTF_SizeUTF8(font, entry.detail.c_str(), &w, &h) != 0 || w <= 0 || h <= 0) {
+            Log::Warning("Renderer: no emoji picture for \"" + entry.key + "\"; drawing a placeholder");
+            UsePlaceholder(entry);
+            return;
+        }
+        entry.width = w, entry.height = h;
+        return;
+    }
+    case Source::File: {
+        std::string path = entry.detail;
+        // Resource paths may leave out the extension.
+        if (!FileExists(path) && FileExists(path + ".png"))
+            path += ".png";
+        if (!FileExists(path)) {
+            Log::Warning("Renderer: missing image \"" + entry.key + "\" (looked for " + entry.detail +
+                         "); drawing a placeholder");
+            UsePlaceholder(entry);
+            return;
+        }
+        entry.detail = path;
+        if (PngSize(path, entry.width, entry.height))
+            return;
+        // Not a PNG: decode once to learn the size and keep the pixels.
+        MakeReady(entry);
+        return;
+    }
+    case Source::Missing: UsePlaceholder(entry); return;
+    }
+}
+
+std::optional<AtlasRegion> SdlRenderBackend::Upload(const RgbaImage& image, SDL_Texture*& ownTexture)
+{
+    if (image.Empty())
+        return std::nullopt;
+    if (image.width <= _atlas->MaxEntryPx() && image.height <= _atlas->MaxEntryPx())
+        if (auto region = _atlas->Add(image))
+            return region;
+    // Large pictures (backgrounds) get a texture of their own rather than filling a page.
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture) {
+        Log::Error(std::string("Renderer: cannot create a texture: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ownTexture = texture;
+    return AtlasRegion{texture, -1, 0, 0, 1, 1};
+}
+
+void SdlRenderBackend::MakeReady(SpriteEntry& entry)
+{
+    if (entry.ready)
+        return;
+    RgbaImage image;
+    switch (entry.source) {
+    case Source::Shape: image = ShapePainter::Paint(entry.detail); break;
+    case Source::Emoji: {
+        TTF_Font* font = _fonts.Emoji();
+        SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, entry.detail.c_str(), {255, 255, 255, 255}) : nullptr;
+        image = RgbaImage::FromSurface(surface);
+        SDL_FreeSurface(surface);
+        image.BleedIntoTransparent();
+        break;
+    }
+    case Source::File: {
+        SDL_Surface* surface = IMG_Load(entry.detail.c_str());
+        image = RgbaImage::FromSurface(surface);
+        SDL_FreeSurface(surface);
+        if (image.Empty()) {
+            Log::Warning("Renderer: cannot read the image \"" + entry.key + "\": " + IMG_GetError() +
+                         "; drawing a placeholder");
+            UsePlaceholder(entry);
+            break;
+        }
+        entry.width = image.width, entry.height = image.height;
+        if (image.width <= _atlas->MaxEntryPx() && image.height <= _atlas->MaxEntryPx())
+            image.BleedIntoTransparent();
+        break;
+    }
+    case Source::Missing: break;
+    }
+    if (entry.source == Source::Missing) {
+        // Every missing image shares one placeholder in the atlas.
+        if (!_placeholderRegion)
+            _placeholderRegion = Upload(ShapePainter::Placeholder(), _placeholderTexture);
+        if (_placeholderRegion)
+            entry.region = *_placeholderRegion;
+        entry.ready = bool(_placeholderRegion);
+        return;
+    }
+    if (auto region = Upload(image, entry.ownTexture)) {
+        entry.region = *region;
+        entry.ready = true;
+    } else {
+        UsePlaceholder(entry);
+        MakeReady(entry);
+    }
+}
+
+SpriteInfo SdlRenderBackend::Info(SpriteId id) const
+{
+    if (id & TextIdBit) {
+        auto it = _texts.find(id);
+        return it == _texts.end() ? SpriteInfo{} : SpriteInfo{it->second.width, it->second.height, false};
+    }
+    if (id == 0 || id > _sprites.size())
+        return {};
+    const SpriteEntry& entry = _sprites[id - 1];
+    return {entry.width, entry.height, entry.placeholder};
+}
+
+// --- Texts ------------------------------------------------------------------------------------
+
+SpriteId SdlRenderBackend::Text(const TextRequest& request)
+{
+    if (auto it = _textIds.find(request); it != _textIds.end()) {
+        ++_texts[it->second].holders;
+        return it->second;
+    }
+    LaidOutText layout = _layout->Layout(request);
+    SpriteId id = TextIdBit | _nextText++;
+    if (_nextText >= TextIdBit)
+        _nextText = 1;
+    _texts[id] = {request, layout.width, layout.height, 1, nullptr};
+    _textIds.emplace(request, id);
+    return id;
+}
+
+void SdlRenderBackend::Release(SpriteId textId)
+{
+    auto it = _texts.find(textId);
+    if (it == _texts.end())
+        return;
+    if (--it->second.holders > 0)
+        return;
+    if (it->second.texture)
+        _released.push_back(it->second.texture);
+    _textIds.erase(it->second.request);
+    _texts.erase(it);
+}
+
+Vec2 SdlRenderBackend::MeasureText(const TextRequest& request)
+{
+    if (auto it = _textIds.find(request); it != _textIds.end()) {
+        const TextEntry& text = _texts[it->second];
+        return {float(text.width), float(text.height)};
+    }
+    LaidOutText layout = _layout->Layout(request);
+    return {float(layout.width), float(layout.height)};
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, int& heightPx)
+{
+    if (id & TextIdBit) {
+        auto it = _texts.find(id);
+        if (it == _texts.end())
+            return false;
+        TextEntry& text = it->second;
+        if (!text.texture && text.width > 0 && text.height > 0) {
+            // Rasterised on first draw: headless logic that only measures never pays for pixels.
+            RgbaImage image = _layout->Rasterise(_layout->Layout(text.request));
+            if (!image.Empty()) {
+                text.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                                 image.width, image.height);
+                if (text.texture) {
+                    SDL_UpdateTexture(text.texture, nullptr, image.pixels.data(), image.width * 4);
+                    SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(text.texture, SDL_ScaleModeLinear);
+                }
+            }
+        }
+        if (!text.texture)
+            return false;
+        region = {text.texture, -1, 0, 0, 1, 1};
+        widthPx = text.width, heightPx = text.height;
+        return true;
+    }
+    if (id == 0 || id > _sprites.size())
+        return false;
+    SpriteEntry& entry = _sprites[id - 1];
+    if (!entry.ready)
+        MakeReady(entry);
+    if (!entry.ready)
+        return false;
+    region = entry.region;
+    widthPx = entry.width, heightPx = entry.height;
+    return true;
+}
+
+AtlasRegion SdlRenderBackend::White(int page) { return _atlas->White(page); }
+
+void SdlRenderBackend::BuildFrame(const DrawList& list, const View& view)
+{
+    auto start = std::chrono::steady_clock::now();
+    _geometry.Build(list, view, *this);
+    _stats.commands = int(list.commands.size());
+    _stats.batches = int(_geometry.Batches().size());
+    _stats.vertices = int(_geometry.Vertices().size());
+    _stats.triangles = int(_geometry.Indices().size() / 3);
+    _stats.culled = _geometry.CulledCommands();
+    _stats.buildMs = MillisecondsSince(start);
+    _lastView = view;
+    _lastClear = list.clearColor;
+}
+
+void SdlRenderBackend::Draw()
+{
+    const int outW = OutputWidth(), outH = OutputHeight();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    // Letterbox bars are black; the scene's clear colour fills the viewport only.
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const Rect& vp = _lastView.viewport;
+    SDL_Rect viewport{int(std::lround(std::max(0.0f, vp.x))), int(std::lround(std::max(0.0f, vp.y))), 0, 0};
+    viewport.w = std::max(0, int(std::lround(std::min(float(outW), vp.x + vp.w))) - viewport.x);
+    viewport.h = std::max(0, int(std::lround(std::min(float(outH), vp.y + vp.h))) - viewport.y);
+    auto u8 = [](float v) { return Uint8(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
+    SDL_SetRenderDrawColor(_renderer, u8(_lastClear.r), u8(_lastClear.g), u8(_lastClear.b), u8(_lastClear.a));
+    if (viewport.w > 0 && viewport.h > 0)
+        SDL_RenderFillRect(_renderer, &viewport);
+
+    int clip = -1;
+    const std::vector<SDL_Vertex>& vertices = _geometry.Vertices();
+    const std::vector<int>& indices = _geometry.Indices();
+    for (const GeometryBatch& batch : _geometry.Batches()) {
+        if (batch.indexCount == 0)
+            continue;
+        if (int(batch.clipped) != clip) {
+            clip = int(batch.clipped);
+            SDL_RenderSetClipRect(_renderer, batch.clipped ? &viewport : nullptr);
+        }
+        SDL_RenderGeometry(_renderer, batch.texture, vertices.data() + batch.firstVertex, batch.vertexCount,
+                           indices.data() + batch.firstIndex, batch.indexCount);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlRenderBackend::Submit(const DrawList& list, const View& view)
+{
+    // Texts released since the last frame can go now that its geometry is being replaced.
+    for (SDL_Texture* texture : _released)
+        SDL_DestroyTexture(texture);
+    _released.clear();
+    _fonts.Trim();
+    BuildFrame(list, view);
+    auto start = std::chrono::steady_clock::now();
+    Draw();
+    if (_window)
+        SDL_RenderPresent(_renderer);
+    else
+        SDL_RenderFlush(_renderer);
+    _stats.drawMs = MillisecondsSince(start);
+}
+
+bool SdlRenderBackend::Screenshot(const std::string& path)
+{
+    // After a present the window's back buffer is undefined, so the kept frame is drawn again
+    // (not presented) and read back. The off-screen surface still holds the frame.
+    if (_window)
+        Draw();
+    const int w = OutputWidth(), h = OutputHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    bool ok = shot && SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    if (!ok)
+        Log::Error("Renderer: cannot read the frame for the screenshot " + path + ": " + SDL_GetError());
+    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
+        Log::Error("Renderer: cannot write the screenshot " + path + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace sdl
+} // namespace engine

@@ -1,0 +1,118 @@
+// Abracadino — the SDL renderer: a window on the accelerated renderer, or an off-screen surface.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/sdl/FontCache.h"
+#include "engine/render/sdl/GeometryBuilder.h"
+#include "engine/render/sdl/TextLayout.h"
+#include "engine/render/sdl/TextureAtlas.h"
+
+namespace engine::sdl {
+
+struct TextRequestHash {
+    size_t operator()(const TextRequest& request) const;
+};
+
+// What the last frame cost and how it batched (for benchmarks and the frame-time overlay).
+struct FrameStats {
+    int commands = 0;
+    int batches = 0;        // SDL_RenderGeometry calls, i.e. texture or clip switches + 1
+    int vertices = 0;
+    int triangles = 0;
+    int culled = 0;         // commands entirely outside their clip area
+    double buildMs = 0;     // our code: resolving sprites and building the vertices
+    double drawMs = 0;      // handing the batches to SDL and presenting (rasterising in software)
+};
+
+class SdlRenderBackend final : public RenderBackend, private SpriteSource {
+public:
+    // nullptr (with one log line) when no window or surface can be made.
+    static std::unique_ptr<SdlRenderBackend> Create(const RenderOptions& options);
+    ~SdlRenderBackend() override;
+
+    int OutputWidth() const override;
+    int OutputHeight() const override;
+    SpriteId Sprite(std::string_view key) override;
+    SpriteInfo Info(SpriteId id) const override;
+    SpriteId Text(const TextRequest& request) override;
+    void Release(SpriteId textId) override;
+    Vec2 MeasureText(const TextRequest& request) override;
+    void Submit(const DrawList& list, const View& view) override;
+    bool Screenshot(const std::string& path) override;
+
+    // Beyond the interface: the window (nullptr off-screen), for the engine's window events.
+    SDL_Window* Window() const { return _window; }
+    SDL_Renderer* Renderer() const { return _renderer; }
+    bool Windowed() const { return _window != nullptr; }
+    // Builds the frame's geometry without drawing it: what Submit costs before SDL rasterises.
+    void BuildFrame(const DrawList& list, const View& view);
+    const FrameStats& LastFrame() const { return _stats; }
+    int AtlasPages() const { return _atlas ? _atlas->PageCount() : 0; }
+    int LiveTexts() const { return int(_texts.size()); }
+
+    // Where packaged images are read from: $ABRA_ASSETS_DIR, else the build's assets folder.
+    static std::string AssetsDir();
+
+private:
+    enum class Source : uint8_t { File, Emoji, Shape, Missing };
+    struct SpriteEntry {
+        std::string key;
+        Source source = Source::Missing;
+        std::string detail;            // the file path, the emoji text or the shape name
+        int width = 0, height = 0;
+        bool placeholder = false;
+        bool ready = false;            // pixels are on a texture
+        AtlasRegion region;
+        SDL_Texture* ownTexture = nullptr;
+    };
+    struct TextEntry {
+        TextRequest request;
+        int width = 0, height = 0;
+        int holders = 0;
+        SDL_Texture* texture = nullptr;
+    };
+
+    SdlRenderBackend() = default;
+    bool Region(SpriteId id, AtlasRegion& region, int& widthPx, int& heightPx) override;
+    AtlasRegion White(int page) override;
+    void Describe(SpriteEntry& entry);
+    void MakeReady(SpriteEntry& entry);
+    void UsePlaceholder(SpriteEntry& entry);
+    std::optional<AtlasRegion> Upload(const RgbaImage& image, SDL_Texture*& ownTexture);
+    void Draw();
+
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;   // the off-screen target
+    SDL_Renderer* _renderer = nullptr;
+    bool _ownsVideo = false;
+    bool _eagerUploads = false;        // a window uploads at registration; off-screen waits for a draw
+
+    FontCache _fonts;
+    std::unique_ptr<TextLayout> _layout;
+    std::unique_ptr<TextureAtlas> _atlas;
+    GeometryBuilder _geometry;
+
+    std::vector<SpriteEntry> _sprites;                    // id = index + 1
+    std::unordered_map<std::string, SpriteId> _spriteIds;
+    std::optional<AtlasRegion> _placeholderRegion;
+    SDL_Texture* _placeholderTexture = nullptr;
+
+    std::unordered_map<SpriteId, TextEntry> _texts;
+    std::unordered_map<TextRequest, SpriteId, TextRequestHash> _textIds;
+    SpriteId _nextText = 1;
+    std::vector<SDL_Texture*> _released;  // freed at the next Submit: the last frame may be redrawn
+
+    View _lastView;
+    Color _lastClear = Color::Black();
+    FrameStats _stats;
+};
+
+} // namespace engine::sdl

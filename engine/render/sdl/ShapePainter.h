@@ -1,0 +1,25 @@
+// Abracadino — the UI shapes drawn in code: white, antialiased, tinted when drawn.
+#pragma once
+
+#include <string_view>
+
+#include "engine/render/sdl/RgbaImage.h"
+
+namespace engine::sdl {
+
+class ShapePainter {
+public:
+    // The shape of that name ("circle", "star", ...), or an empty image for an unknown name.
+    static RgbaImage Paint(std::string_view name);
+    // Image size of a shape without painting it; false for an unknown name.
+    static bool Size(std::string_view name, int& width, int& height);
+    // A magenta checker that says "this image is missing" on screen.
+    static RgbaImage Placeholder();
+
+    // "rounded" is meant for nine-slice panels: corners of this radius, slice at RoundedSlicePx.
+    static constexpr int RoundedSizePx = 128;
+    static constexpr int RoundedRadiusPx = 40;
+    static constexpr int RoundedSlicePx = 48;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,198 @@
+// Abracadino — routines and delayed calls in game time.
+#include "support/EngineFixture.h"
+
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+class Script : public Component {
+public:
+    int frames = 0;
+    bool resumed = false;
+    bool guardRan = false;
+    int calls = 0;
+    std::vector<std::string> order;
+
+    Script()
+    {
+        RegisterCall("Tick", [this] { ++calls; order.push_back("Tick"); });
+        RegisterCall("A", [this] { order.push_back("A"); });
+        RegisterCall("B", [this] { order.push_back("B"); });
+        RegisterCall("C", [this] { order.push_back("C"); });
+    }
+
+    Routine WaitOneSecond()
+    {
+        ScopeExit guard{[this] { guardRan = true; }};
+        co_await Seconds(1);
+        resumed = true;
+    }
+    Routine CountFrames()
+    {
+        for (;;) {
+            ++frames;
+            co_await NextFrame();
+        }
+    }
+    Routine Child(std::vector<std::string>& log)
+    {
+        log.push_back("child start");
+        co_await NextFrame();
+        log.push_back("child end");
+    }
+    Routine Parent(std::vector<std::string>& log)
+    {
+        log.push_back("parent start");
+        co_await Child(log);
+        log.push_back("parent resumed");
+    }
+};
+
+class RoutineTest : public test::EngineFixture {
+protected:
+    Script* MakeScript()
+    {
+        _go = scene().CreateObject("Script");
+        return _go->AddComponent<Script>();
+    }
+    GameObject* _go = nullptr;
+};
+
+} // namespace
+
+TEST_F(RoutineTest, SecondsResumesAfterSixtyFramesOfOneSixtieth)
+{
+    auto* s = MakeScript();
+    s->StartRoutine(s->WaitOneSecond());
+    Step(59);
+    EXPECT_FALSE(s->resumed);
+    Step(1);
+    EXPECT_TRUE(s->resumed);
+    EXPECT_TRUE(s->guardRan);
+    EXPECT_EQ(s->RunningRoutines(), 0);
+}
+
+TEST_F(RoutineTest, TimeScaleZeroHoldsGameTimeWaitsAndDelayedCalls)
+{
+    auto* s = MakeScript();
+    s->StartRoutine(s->WaitOneSecond());
+    s->StartRoutine(s->CountFrames());
+    s->Invoke("Tick", 0.5f);
+    Time::setTimeScale(0);
+    Step(600);
+    EXPECT_FALSE(s->resumed);
+    EXPECT_EQ(s->calls, 0);
+    EXPECT_GE(s->frames, 600) << "waiting for a frame still goes on while paused";
+    Time::setTimeScale(1);
+    Step(60);
+    EXPECT_TRUE(s->resumed);
+    EXPECT_EQ(s->calls, 1);
+}
+
+TEST_F(RoutineTest, DisablingTheObjectStopsRoutinesAndRunsTheirGuards)
+{
+    auto* s = MakeScript();
+    s->StartRoutine(s->WaitOneSecond());
+    s->StartRoutine(s->CountFrames());
+    Step(10);
+    _go->SetActive(false);
+    EXPECT_TRUE(s->guardRan);
+    EXPECT_EQ(s->RunningRoutines(), 0);
+    _go->SetActive(true);
+    Step(120);
+    EXPECT_FALSE(s->resumed) << "a stopped routine never comes back";
+}
+
+TEST_F(RoutineTest, DestroyingTheObjectFreesWaitingFramesIncludingNestedOnes)
+{
+    auto* s = MakeScript();
+    std::vector<std::string> log;
+    s->StartRoutine(s->Parent(log));
+    s->StartRoutine(s->WaitOneSecond());
+    Step(); // the child now waits inside its parent
+    SceneManager::Destroy(_go);
+    Step();
+    // The address sanitizer checks that both frames went with their component.
+    EXPECT_EQ(scene().Find("Script"), nullptr);
+}
+
+TEST_F(RoutineTest, AwaitingARoutineRunsItAtOnceAndResumesWhenItEnds)
+{
+    auto* s = MakeScript();
+    std::vector<std::string> log;
+    s->StartRoutine(s->Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent resumed"}));
+}
+
+TEST_F(RoutineTest, UntilResumesOnTheFirstStepItHolds)
+{
+    auto* s = MakeScript();
+    int counter = 0;
+    bool done = false;
+    struct Local {
+        static Routine Wait(int& c, bool& d)
+        {
+            co_await Until([&c] { return c >= 3; });
+            d = true;
+        }
+    };
+    s->StartRoutine(Local::Wait(counter, done));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(done);
+        ++counter;
+        Step();
+    }
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, DelayedCallsRunInTimeThenPostingOrderAndCancelWins)
+{
+    auto* s = MakeScript();
+    s->Invoke("B", 0.5f);
+    s->Invoke("A", 0.25f);
+    s->Invoke("C", 0.5f);
+    s->Invoke("Tick", 0.5f);
+    s->CancelInvoke("Tick");
+    EXPECT_TRUE(s->IsInvoking("A"));
+    EXPECT_FALSE(s->IsInvoking("Tick"));
+    Advance(1);
+    EXPECT_EQ(s->order, (std::vector<std::string>{"A", "B", "C"}));
+    s->Invoke("A", 0.1f);
+    s->CancelInvoke();
+    Advance(1);
+    EXPECT_EQ(s->order.size(), 3u);
+}
+
+TEST_F(RoutineTest, DelayedCallsSurviveADisableAndDieWithTheComponent)
+{
+    auto* s = MakeScript();
+    s->Invoke("Tick", 0.2f);
+    _go->SetActive(false);
+    Advance(0.5);
+    EXPECT_EQ(s->calls, 1);
+    _go->SetActive(true);
+    s->Invoke("Tick", 0.2f);
+    SceneManager::Destroy(_go);
+    Advance(0.5); // must not touch the freed component
+    EXPECT_EQ(Invoker::Count(), 0u);
+}
+
+TEST_F(RoutineTest, AnUnknownDelayedCallIsLoggedNotFatal)
+{
+    auto* s = MakeScript();
+    s->Invoke("Nope", 0);
+    Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Nope"));
+}
+
+TEST_F(RoutineTest, RepeatingCallsKeepTheirRhythm)
+{
+    auto* s = MakeScript();
+    s->InvokeRepeating("Tick", 0.5f, 0.5f);
+    Advance(2.01);
+    EXPECT_EQ(s->calls, 4);
+}
