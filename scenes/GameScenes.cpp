@@ -1,22 +1,14 @@
-// Abracadino — scene registration.
+// Abracadino — scene registration and the game's app set-up.
 #include "scenes/GameScenes.h"
 
-#include "engine/render/Camera.h"
-#include "engine/render/TextRenderer.h"
+#include "core/GameManager.h"
+#include "core/LocalizationManager.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/StartupScenes.h"
 
 namespace scenes {
 
-void RegisterGameScenes()
-{
-    engine::SceneManager::Register("loader", [](engine::Scene& scene) {
-        auto* cam = scene.CreateObject("Main Camera");
-        cam->AddComponent<engine::Camera>()->backgroundColor = engine::Color::Hex(0xfff4d6);
-        auto* title = scene.CreateObject("Title");
-        auto* text = title->AddComponent<engine::TextRenderer>("Abracadino", 1.2f);
-        text->color = engine::Color::Hex(0x6a3fb5);
-    });
-}
+void RegisterGameScenes() { RegisterStartupScenes(); }
 
 engine::AppConfig GameAppConfig()
 {
@@ -24,7 +16,9 @@ engine::AppConfig GameAppConfig()
     config.program = "abracadino";
     config.summary = "Abracadino: a letter-learning game for young children.";
     config.setup = [](const engine::AppOptions&) { RegisterGameScenes(); };
-    config.firstScene = "loader";
+    config.firstScene = std::string(Escenas::Loader);
+    config.dump.language = [] { return LocalizationManager::Language(); };
+    config.dump.gm = [](engine::JsonWriter& w) { GameManager::DumpShared(w); };
     return config;
 }
 

@@ -245,12 +245,23 @@ class Song:
         self.tracks.append(t)
         return t
 
+    def fade_out(self, start, end, steps=8):
+        """Expression down to silence on every track between two beats. A piece that does not loop
+        stops at its end, so whatever still rings there has to have died away by then."""
+        assert not self.loop and end <= self.beats
+        for t in self.tracks:
+            earlier = [(b, v) for b, c, v in t.controls if c == 11 and b <= start]
+            level = max(earlier)[1] if earlier else t.setup[11]
+            t.controls = [(b, c, v) for b, c, v in t.controls if c != 11 or b <= start]
+            for i in range(steps + 1):
+                t.control(start + (end - start) * i / steps, 11, int(round(level * (1 - i / steps))))
+
     def seconds(self):
         return self.beats * self.tempo / 1_000_000
 
     def repeated(self, times):
-        copy = Song(self.name, 1, self.beats * times, self.loop, self.beats_per_bar, self.key, self.minor)
-        copy.tempo = self.tempo
+        copy = Song(self.name, 60_000_000 / self.tempo, self.beats * times, self.loop, self.beats_per_bar,
+                    self.key, self.minor)
         for t in self.tracks:
             merged = t.shifted(0)
             for i in range(1, times):
@@ -364,7 +375,7 @@ def menu():
     glock.line(11 * 4 + 2.5, "B6:.5 G6:.5 E6:.5", 74)
     glock.line(13 * 4 + 2.5, "A6:.5 F#6:.5 D6:.5", 74)
 
-    arpeggio(marimba, chords, 0, 52, [0, 2, 3, 4, 5, 4, 3, 2], 56)
+    arpeggio(marimba, chords, 0, 50, [0, 2, 3, 4, 5, 4, 3, 2], 58)
     stabs(pizz, chords, 0, 60, [1, 3], 54)
     bass(basst, chords[:15], 0, 40, [(0, 2, "R"), (2, 2, "5")], 74)
     basst.line(15 * 4, "D3:1 C3:1 A2:1 F#2:1", 74, legato=0.85)  # walks down into G
@@ -380,7 +391,7 @@ def menu():
 
 def menu_start():
     """The title's sting: a harp run and a bright G chord, then a held D7 that Menu resolves."""
-    s = Song("MenuStart", 150, 8, key=1)
+    s = Song("MenuStart", 150, 9, key=1)
     harp = s.track("Harp", 0, HARP, volume=96, pan=50, reverb=55)
     glock = s.track("Glockenspiel", 1, GLOCKENSPIEL, volume=127, pan=84, reverb=60)
     marimba = s.track("Marimba", 2, MARIMBA, volume=100, pan=44, reverb=45)
@@ -389,9 +400,9 @@ def menu_start():
     basst = s.track("Bass", 5, ACOUSTIC_BASS, volume=100, reverb=25)
     drums = s.track("Drums", DRUM_CHANNEL, STANDARD_KIT, volume=80, reverb=40)
 
-    harp.line(0, "G4:.125 A4:.125 B4:.125 C5:.125 D5:.125 E5:.125 F#5:.125 G5:.125", 64, legato=2)
+    harp.line(0, "G4:.125 A4:.125 B4:.125 C5:.125 D5:.125 E5:.125 F#5:.125 G5:.125", 54, legato=2)
     glock.line(1, "D6:.5 G6:.5 B6:.5 D7:.5", 78)
-    marimba.line(1, "D5:.5 G5:.5 B5:.5 D6:.5", 66)
+    marimba.line(1, "D5:.5 G5:.5 B5:.5 D6:.5", 74)
     # The 'ta-da' on beat 3.
     marimba.chord(3, 1, [pitch("G4"), pitch("B4"), pitch("D5")], 74)
     pizz.chord(3, 0.8, [pitch("G3"), pitch("D4"), pitch("B4")], 72)
@@ -405,6 +416,7 @@ def menu_start():
         pizz.chord(beat, 0.4, [pitch("D4"), pitch("F#4"), pitch("C5")], 50)
     basst.note(5, 2.4, pitch("D2"), 72)
     glock.line(5.5, "A6:.5 F#6:.5 D6:.5", 64)
+    s.fade_out(7.5, 9)
     return s
 
 
@@ -470,7 +482,7 @@ def puzzle():
                      "D5:1 F5:1 Bb5:1 A5:.5 G5:.5", "G5:2 E5:1 r:1"], 82)
     flute.bars(8, ["A5:2 F5:1 D5:1", "E5:2 C5:1 A4:1", "Bb4:1 D5:1 F5:1 A5:1", "A5:1.5 G5:.5 F5:2",
                    "G5:1 Bb5:1 A5:1 G5:1", "E5:1 G5:1 C6:2", "D6:1.5 C6:.5 A5:1 F5:1",
-                   "G5:2 F5:.5 E5:.5 D5:.5 E5:.5"], 76)
+                   "G5:2 E5:.5 F5:.5 E5:.5 D5:.5"], 76)
     celesta.line(9 * 4 + 2, "E6:.5 C6:.5 A5:1", 60)  # answers the flute
     celesta.line(11 * 4 + 2, "A6:.5 F6:.5 C6:1", 60)
 
@@ -517,16 +529,13 @@ def cinematica():
     pads(strings, chords, 0, 57, 50)
     bass(basst, chords[2:], 2, 38, [(0, 4, "R")], 60, legato=0.95)
     glock.line(11 * 4 + 1, "A6:.5 F#6:.5 D6:.5 A5:.5 D6:1", 66)
-    # The last bar dies away rather than stopping.
-    for track in (flute, clarinet, strings, basst):
-        for i in range(9):
-            track.control(11 * 4 + i * 0.4, 11, 127 - i * 10)
+    s.fade_out(11 * 4 + 1, 12 * 4)  # the last bar dies away rather than stopping
     return s
 
 
 def fanfarria_corta():
     """C major, 120 bpm, 2.5 s: 'ta-ta-ta TAA ta TAAA' on trumpet and horns."""
-    s = Song("FanfarriaCorta", 120, 5, key=0)
+    s = Song("FanfarriaCorta", 120, 6, key=0)
     trumpet = s.track("Trumpet", 0, TRUMPET, volume=108, pan=58, reverb=50)
     horns = s.track("Horns", 1, FRENCH_HORNS, volume=68, pan=74, reverb=50)
     strings = s.track("Strings", 2, STRINGS, volume=46, pan=44, reverb=55)
@@ -543,6 +552,7 @@ def fanfarria_corta():
     drums.note(2, 0.2, KICK, 64)
     drums.note(2, 2.5, SPLASH, 46)
     drums.note(2, 2.5, OPEN_TRIANGLE, 50)
+    s.fade_out(4, 6)
     return s
 
 
@@ -581,6 +591,7 @@ def fanfarria():
     drums.note(8, 0.2, KICK, 66)
     drums.note(8, 3, SPLASH, 48)
     drums.note(8, 3, OPEN_TRIANGLE, 50)
+    s.fade_out(10, 12)
     return s
 
 
@@ -591,7 +602,7 @@ def solo_percusion():
     groove = {KICK: "k.......k.......", LOW_CONGA: "c.....c.........", OPEN_CONGA: "......o.....o.o.",
               MUTE_CONGA: "..m.......m.....", HI_BONGO: "...b...b...b...b",
               MARACAS: "s.t.s.t.s.t.s.t.", TAMBOURINE: "....a.......a..."}
-    vel = {"k": 80, "c": 80, "o": 72, "m": 62, "b": 58, "s": 52, "t": 40, "a": 52,
+    vel = {"k": 70, "c": 70, "o": 66, "m": 62, "b": 58, "s": 52, "t": 40, "a": 52,
            "B": 66, "C": 76}
     for bar in range(3):
         drums.drums(bar * 4, groove, vel)
@@ -607,12 +618,20 @@ def solo_percusion():
 
 
 def effect(name, beats, bpm=120):
+    """A one-shot phrase; `beats` leaves room for its ring, which finish_effects fades at the end."""
     return Song(name, bpm, beats)
+
+
+def finish_effects(songs):
+    for s in songs:
+        if not s.loop:
+            s.fade_out(s.beats - 0.75, s.beats)
+    return songs
 
 
 def acierto(variant):
     """A happy rising arpeggio; three colours so repeated right answers do not tire the ear."""
-    s = effect(f"acierto{variant}", 2)
+    s = effect(f"acierto{variant}", 3)
     if variant == 1:
         mar = s.track("Marimba", 0, MARIMBA, volume=110, pan=56, reverb=40)
         glock = s.track("Glockenspiel", 1, GLOCKENSPIEL, volume=127, pan=72, reverb=50)
@@ -637,7 +656,7 @@ def acierto(variant):
 
 def error():
     """A soft 'oh-oh': two falling woody notes, the second sagging a little. Friendly, never a buzzer."""
-    s = effect("error", 1.5)
+    s = effect("error", 2)
     mar = s.track("Marimba", 0, MARIMBA, volume=127, pan=60, reverb=35)
     clar = s.track("Clarinet", 1, CLARINET, volume=112, pan=68, reverb=35)
     mar.line(0, "A4:.3 F4:.7", 90)
@@ -650,7 +669,7 @@ def error():
 
 def letra():
     """A bright little 'bling' for a letter picked up, placed or chosen."""
-    s = effect("letra", 1)
+    s = effect("letra", 2)
     cel = s.track("Celesta", 0, CELESTA, volume=110, pan=58, reverb=45)
     glock = s.track("Glockenspiel", 1, GLOCKENSPIEL, volume=127, pan=72, reverb=50)
     cel.line(0, "B5:.125 E6:.625", 84)
@@ -660,7 +679,7 @@ def letra():
 
 def estrella():
     """A star: a quick sparkling run up the pentatonic scale and a twinkle coming back down."""
-    s = effect("estrella", 2.5)
+    s = effect("estrella", 3.5)
     cel = s.track("Celesta", 0, CELESTA, volume=110, pan=50, reverb=60)
     glock = s.track("Glockenspiel", 1, GLOCKENSPIEL, volume=127, pan=78, reverb=65)
     run = " ".join(n + ":.0625" for n in "C6 D6 E6 G6 A6 C7".split())
@@ -671,7 +690,7 @@ def estrella():
 
 def puerta_magica():
     """The final door opening: a harp sweep, strings swelling and a glockenspiel twinkle."""
-    s = effect("puertaMagica", 5)
+    s = effect("puertaMagica", 6)
     harp = s.track("Harp", 0, HARP, volume=104, pan=46, reverb=65)
     strings = s.track("Strings", 1, SLOW_STRINGS, volume=96, pan=70, reverb=70)
     cel = s.track("Celesta", 2, CELESTA, volume=100, pan=60, reverb=70)
@@ -687,15 +706,15 @@ def puerta_magica():
 
 def pasos():
     """Four soft footsteps, for a character walking in or out of the house."""
-    s = effect("pasos", 2.25)
+    s = effect("pasos", 2.5)
     drums = s.track("Drums", DRUM_CHANNEL, STANDARD_KIT, volume=127, reverb=30)
-    drums.drums(0, {LOW_WOODBLOCK: "x.x.", LOW_BONGO: ".y.y"}, {"x": 80, "y": 72}, step=0.5)
+    drums.drums(0, {LOW_WOODBLOCK: "x.x.", LOW_BONGO: ".y.y"}, {"x": 70, "y": 64}, step=0.5)
     return s
 
 
 def bloqueado():
     """'Not yet': two soft, low, repeated marimba notes for a locked character."""
-    s = effect("bloqueado", 1.5)
+    s = effect("bloqueado", 2)
     mar = s.track("Marimba", 0, MARIMBA, volume=127, pan=60, reverb=35)
     pizz = s.track("Pizzicato", 1, PIZZICATO, volume=100, pan=68, reverb=35)
     mar.line(0, "D4+F4:.25 r:.125 D4+F4:.5", 80)
@@ -714,8 +733,8 @@ def correr():
 
 MUSIC = [menu(), menu_start(), gameplay(), puzzle(), cinematica(), fanfarria_corta(), fanfarria(),
          solo_percusion()]
-EFFECTS = [acierto(1), acierto(2), acierto(3), error(), letra(), estrella(), puerta_magica(), pasos(),
-           bloqueado(), correr()]
+EFFECTS = finish_effects([acierto(1), acierto(2), acierto(3), error(), letra(), estrella(), puerta_magica(),
+                          pasos(), bloqueado(), correr()])
 
 
 def midi_entry(folder, song, gain):
@@ -735,8 +754,8 @@ def manifest():
         "MenuStart": midi_entry("Music", m["MenuStart"], 0.8),
         "Menu": midi_entry("Music", m["Menu"], 0.8),
         "Gameplay": midi_entry("Music", m["Gameplay"], 0.75),
-        "FanfarriaCorta": midi_entry("Music", m["FanfarriaCorta"], 0.8),
-        "Fanfarria": midi_entry("Music", m["Fanfarria"], 0.8),
+        "FanfarriaCorta": midi_entry("Music", m["FanfarriaCorta"], 0.7),
+        "Fanfarria": midi_entry("Music", m["Fanfarria"], 0.7),
         "SoloPercusion": midi_entry("Music", m["SoloPercusion"], 0.8),
         "Puzzle": midi_entry("Music", m["Puzzle"], 0.8),
         "acierto": {"clips": [midi_entry("Effects", e[f"acierto{i}"], 0.85) for i in (1, 2, 3)]},

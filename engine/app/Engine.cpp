@@ -408,6 +408,12 @@ bool Engine::PumpEvents()
     return open;
 }
 
+void Engine::KeepScreenAwake()
+{
+    if (_sdlVideo)
+        SDL_DisableScreenSaver();
+}
+
 int Engine::RunWindowLoop()
 {
     uint64_t last = SDL_GetPerformanceCounter();

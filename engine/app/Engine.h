@@ -69,6 +69,9 @@ public:
     // Pumps window events into Input; false once the window asked to close.
     bool PumpEvents();
 
+    // Keeps the display from dimming or locking while the game runs.
+    void KeepScreenAwake();
+
     // Closes everything the engine opened (scenes included).
     void Shutdown();
 

@@ -60,10 +60,9 @@ bool OnPath(const char* program)
     std::string_view rest = path ? path : "/usr/bin:/bin";
     while (true) {
         auto colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty())
-            dir = ".";
-        std::string candidate = dir + "/" + program;
+        std::string candidate(colon == 0 || rest.empty() ? std::string_view(".") : rest.substr(0, colon));
+        candidate += '/';
+        candidate += program;
         if (::access(candidate.c_str(), X_OK) == 0)
             return true;
         if (colon == std::string_view::npos)
@@ -205,14 +204,12 @@ std::string Platform::DefaultDataDir()
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/abracadino";
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0])
-        home = env;
-    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        home = user->pw_dir;
-    else
-        home = ".";
-    return home + "/.local/share/abracadino";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user && user->pw_dir ? user->pw_dir : ".";
+    }
+    return std::string(home) + "/.local/share/abracadino";
 }
 
 bool Platform::MakeFolders(const std::string& path)

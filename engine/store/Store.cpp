@@ -179,7 +179,13 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text)
     sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_STATIC);
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key)
+{
+    std::string text = "\"";
+    text.append(key);
+    text += '"';
+    return text;
+}
 
 } // namespace
 

@@ -87,13 +87,14 @@ TEST_F(AnalyticsTest, EachEventIsOneEscapedJsonLine)
 TEST_F(AnalyticsTest, RecentKeepsTheLatestEventsOldestFirst)
 {
     Analytics analytics;  // never opened: events are only remembered
-    for (std::size_t i = 0; i < Analytics::RecentCapacity + 10; ++i)
-        analytics.Event("e" + std::to_string(i), {{"n", std::to_string(i)}});
+    const std::size_t last = Analytics::RecentCapacity + 9;
+    for (std::size_t i = 0; i <= last; ++i)
+        analytics.Event(std::to_string(i), {{"n", std::to_string(i)}});
     auto& recent = analytics.Recent();
     ASSERT_EQ(recent.size(), Analytics::RecentCapacity);
-    EXPECT_EQ(recent.front().name, "e10");
-    EXPECT_EQ(recent.back().name, "e" + std::to_string(Analytics::RecentCapacity + 9));
-    EXPECT_EQ(recent.back().params, (Analytics::Params{{"n", std::to_string(Analytics::RecentCapacity + 9)}}));
+    EXPECT_EQ(recent.front().name, "10");
+    EXPECT_EQ(recent.back().name, std::to_string(last));
+    EXPECT_EQ(recent.back().params, (Analytics::Params{{"n", std::to_string(last)}}));
     EXPECT_TRUE(IsUtcTime(recent.back().time)) << recent.back().time;
 }
 

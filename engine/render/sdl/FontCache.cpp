@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +17,9 @@ namespace {
 
 // Text sizes animate (the letter wheel grows its letters), so a few sizes per font stay open.
 constexpr size_t MaxOpenFonts = 48;
+// Letter fonts (under 1 MB) are read once and opened from memory at each size; the 11 MB emoji
+// font is opened once, from disk, so FreeType reads only the pictures in use.
+constexpr uintmax_t MaxFileInMemory = 2u << 20;
 // Noto Color Emoji has a single strike; any size selects it.
 constexpr int EmojiStrikeSize = 109;
 
@@ -60,7 +64,11 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
         return it->second.font;
     }
     TTF_Font* font = nullptr;
-    if (const std::vector<uint8_t>* bytes = FileBytes(path))
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(path, error);
+    if (!error && fileSize > MaxFileInMemory)
+        font = TTF_OpenFont(path.c_str(), pixelSize);
+    else if (const std::vector<uint8_t>* bytes = FileBytes(path))
         font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixelSize);
     if (!font) {
         Log::Error("Renderer: cannot open the font " + path + ": " + TTF_GetError());

@@ -35,7 +35,7 @@ private:
     };
     const std::vector<uint8_t>* FileBytes(const std::string& path);
 
-    std::map<std::string, std::vector<uint8_t>> _files;  // the fonts read from memory, never from disk twice
+    std::map<std::string, std::vector<uint8_t>> _files;  // small font files, read from disk once
     std::set<std::string> _failed;
     std::map<Key, Entry> _fonts;
     uint64_t _clock = 0;

@@ -147,11 +147,15 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
     const float du = region.u1 - region.u0, dv = region.v1 - region.v0;
     const SDL_Color top = ToSdl(command.color);
     int base = -1;
+    const bool snap = _snapSlices && n > 2 && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     for (int row = 0; row < n; ++row) {
         const SDL_Color color = command.gradient ? ToSdl(Color::Lerp(command.color, command.color2, ts[row])) : top;
         const float y = yUp ? 0.5f - ts[row] : ts[row] - 0.5f;
         for (int col = 0; col < n; ++col) {
-            int index = Vertex(m.Apply({xs[col], y}), color, region.u0 + us[col] * du, region.v0 + vs[row] * dv);
+            Vec2 p = m.Apply({xs[col], y});
+            if (snap)
+                p = {std::round(p.x), std::round(p.y)};
+            int index = Vertex(p, color, region.u0 + us[col] * du, region.v0 + vs[row] * dv);
             if (base < 0)
                 base = index;
         }

@@ -40,6 +40,9 @@ public:
     const std::vector<int>& Indices() const { return _indices; }
     const std::vector<GeometryBatch>& Batches() const { return _batches; }
     int CulledCommands() const { return _culled; }
+    // SDL's software renderer draws axis-aligned quads as whole-pixel copies, truncating each
+    // one's size: the cells of a nine-slice then show seams unless their edges sit on pixels.
+    void SetSnapSlicesToPixels(bool snap) { _snapSlices = snap; }
 
 private:
     void AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region, int imageW,
@@ -58,6 +61,7 @@ private:
     int _currentPage = -1;
     SDL_FRect _bounds[2]{};  // culling area per clip state
     int _culled = 0;
+    bool _snapSlices = false;
 };
 
 } // namespace engine::sdl

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -24,7 +25,9 @@ namespace {
 
 // Text ids carry this bit so they never collide with registered images.
 constexpr SpriteId TextIdBit = 0x80000000u;
-constexpr int PreferredPageSize = 2048;
+// 1024² pages (4 MiB each) opened as needed: a scene pays for the pictures it uses, where one
+// 2048² page would cost 16 MiB up front. About 45 emoji at their full strike fit a page.
+constexpr int PreferredPageSize = 1024;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -54,8 +57,8 @@ bool PngSize(const std::string& path, int& width, int& height)
 
 bool FileExists(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return bool(in);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 template <typename T>
@@ -147,6 +150,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
         pageSize = std::min(pageSize, info.max_texture_height);
     backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, pageSize, true);
     backend->_layout = std::make_unique<TextLayout>(backend->_fonts);
+    backend->_geometry.SetSnapSlicesToPixels(info.name && std::string_view(info.name) == "software");
     Log::Info(std::string("Renderer: ") + (options.window ? "window" : "off-screen") + " " + std::to_string(width) +
               "x" + std::to_string(height) + " on " + (info.name ? info.name : "?"));
     return backend;

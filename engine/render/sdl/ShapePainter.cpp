@@ -20,10 +20,12 @@ struct ShapeDef {
     int width, height;
 };
 
+// Sizes follow how large each shape is usually drawn: circles, rings and clouds fill big areas;
+// the soft dot is blurry anyway; the rest are icons and particles.
 constexpr ShapeDef Shapes[] = {
-    {"square", 32, 32},  {"circle", 256, 256},  {"ring", 256, 256},   {"rounded", 128, 128},
-    {"star", 256, 256},  {"heart", 256, 256},   {"cloud", 256, 176},  {"softdot", 128, 128},
-    {"triangle", 256, 256}, {"arrow", 256, 256},
+    {"square", 16, 16},     {"circle", 256, 256}, {"ring", 256, 256},   {"rounded", 128, 128},
+    {"star", 128, 128},     {"heart", 128, 128},  {"cloud", 256, 176},  {"softdot", 64, 64},
+    {"triangle", 128, 128}, {"arrow", 128, 128},
 };
 
 float Circle(Vec2 p, Vec2 c, float r) { return Vec2::Distance(p, c) - r; }

@@ -370,6 +370,7 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
     const int outline = std::clamp(request.outlinePx, 0, pixelSize);
     result.outlinePx = outline;
     result.outlineColor = request.outlineColor;
+    result.baseColor = request.color;
     Faces faces = OpenFaces(_fonts, request, pixelSize, outline);
     std::vector<Atom> atoms = Atomise(ParseMarkup(request.text, request.color), faces);
 
@@ -445,11 +446,25 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
     return result;
 }
 
+const RgbaImage& TextLayout::EmojiAt(const LaidOutRun& run)
+{
+    // Labels that change (a score with a star) draw the same emoji again and again.
+    EmojiKey key{run.text, run.width, run.height};
+    if (auto it = _emoji.find(key); it != _emoji.end())
+        return it->second;
+    if (_emoji.size() >= 64)
+        _emoji.clear();
+    return _emoji[key] = Render(run.font, run.text, Color::White()).Resized(run.width, run.height);
+}
+
 RgbaImage TextLayout::Rasterise(const LaidOutText& text)
 {
     if (text.width <= 0 || text.height <= 0)
         return {};
-    RgbaImage canvas(text.width, text.height);
+    // Transparent pixels carry the colour found at glyph edges, so filtering never darkens them.
+    const Color edge = text.outlinePx > 0 ? text.outlineColor : text.baseColor;
+    const SDL_Color edgeRgb = ToSdl(edge);
+    RgbaImage canvas(text.width, text.height, RgbaImage::Pack(edgeRgb.r, edgeRgb.g, edgeRgb.b, 0));
     // Outlines first, so no outline covers a neighbouring letter's face.
     if (text.outlinePx > 0)
         for (const LaidOutRun& run : text.runs)
@@ -458,13 +473,11 @@ RgbaImage TextLayout::Rasterise(const LaidOutText& text)
                                      run.y - text.outlinePx, text.outlineColor.a);
     for (const LaidOutRun& run : text.runs) {
         if (run.emoji) {
-            RgbaImage strike = Render(run.font, run.text, Color::White());
-            canvas.CompositeOver(strike.Resized(run.width, run.height), run.x, run.y, run.color.a);
+            canvas.CompositeOver(EmojiAt(run), run.x, run.y, run.color.a);
         } else {
             canvas.CompositeOver(Render(run.font, run.text, run.color), run.x, run.y, run.color.a);
         }
     }
-    canvas.BleedIntoTransparent(1);
     return canvas;
 }
 

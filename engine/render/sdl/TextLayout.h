@@ -1,8 +1,10 @@
 // Abracadino — lays out a text request (markup, fonts, wrapping) and draws it into an image.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -33,6 +35,7 @@ struct LaidOutText {
     int width = 0, height = 0;
     int outlinePx = 0;
     Color outlineColor;
+    Color baseColor;
     std::vector<LaidOutRun> runs;
 };
 
@@ -50,7 +53,11 @@ public:
     static std::vector<TextSpan> ParseMarkup(std::string_view text, Color base);
 
 private:
+    using EmojiKey = std::tuple<std::string, int, int>;
+    const RgbaImage& EmojiAt(const LaidOutRun& run);
+
     FontCache& _fonts;
+    std::map<EmojiKey, RgbaImage> _emoji;  // emoji shrunk to text size
 };
 
 } // namespace engine::sdl

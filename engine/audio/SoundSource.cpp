@@ -1,0 +1,356 @@
+// Abracadino — a sound source: plays one clip (with loop, volume, position, pause) plus one-shots.
+#include "engine/audio/SoundSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/MidiRenderer.h"
+#include "engine/audio/MidiStream.h"
+#include "engine/audio/MixerCore.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Samples kind clips are made on first use; doing it before taking the mixer's lock keeps the
+// device thread from waiting on a recipe.
+void PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip)
+{
+    if (clip && clip->GetKind() == AudioClip::Kind::Samples)
+        clip->Samples();
+}
+
+} // namespace
+
+SoundSource::SoundSource(std::shared_ptr<MixerCore> core) : _core(std::move(core))
+{
+    _oneShots.reserve(MaxOneShots);
+    _core->Add(this);
+}
+
+SoundSource::~SoundSource()
+{
+    std::lock_guard lock(_core->Lock());
+    EndVoice(_main);
+    for (auto& v : _oneShots)
+        EndVoice(v);
+    _core->Remove(this);
+}
+
+void SoundSource::SetClip(std::shared_ptr<AudioClip> clip)
+{
+    PrepareOutsideLock(clip);
+    std::lock_guard lock(_core->Lock());
+    EndVoice(_main);
+    _clip = std::move(clip);
+    _playing = false;
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+}
+
+void SoundSource::Play()
+{
+    PrepareOutsideLock(_clip);
+    std::lock_guard lock(_core->Lock());
+    _paused = false;
+    if (_pendingIsCurrent && _playing && _main.active) {
+        _pendingStart.reset();
+        _pendingIsCurrent = false;
+        return;
+    }
+    const int64_t start = _pendingStart.value_or(0);
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+    EndVoice(_main);
+    if (!_clip) {
+        _playing = false;
+        return;
+    }
+    StartVoice(_main, _clip, start, _clip->Gain());
+    _playing = _main.active;
+}
+
+void SoundSource::Stop()
+{
+    std::lock_guard lock(_core->Lock());
+    EndVoice(_main);
+    _playing = false;
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+}
+
+void SoundSource::Pause()
+{
+    std::lock_guard lock(_core->Lock());
+    _paused = true;
+}
+
+void SoundSource::UnPause()
+{
+    std::lock_guard lock(_core->Lock());
+    _paused = false;
+}
+
+bool SoundSource::IsPlaying() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _playing && !_paused;
+}
+
+bool SoundSource::IsPaused() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _paused;
+}
+
+void SoundSource::SetVolume(float volume)
+{
+    std::lock_guard lock(_core->Lock());
+    _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float SoundSource::GetVolume() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _volume;
+}
+
+void SoundSource::SetLoop(bool loop)
+{
+    std::lock_guard lock(_core->Lock());
+    _loop = loop;
+    if (_main.stream)
+        _main.stream->SetLoop(loop);
+}
+
+bool SoundSource::GetLoop() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _loop;
+}
+
+void SoundSource::SetTime(double seconds)
+{
+    const int64_t frame = AudioFormat::FramesFromSeconds(std::isfinite(seconds) ? seconds : 0.0);
+    std::lock_guard lock(_core->Lock());
+    _pendingStart = frame;
+    _pendingIsCurrent = false;
+    if (!_playing || !_main.active || !_clip || _clip->GetKind() == AudioClip::Kind::Stream)
+        return;
+    // Seek: a fresh voice at the new place, gliding from the gain the old one had reached.
+    const float applied = _main.applied;
+    EndVoice(_main);
+    StartVoice(_main, _clip, frame, _clip->Gain());
+    _main.applied = applied;
+    _playing = _main.active;
+    _pendingIsCurrent = true;
+}
+
+double SoundSource::GetTime() const
+{
+    std::lock_guard lock(_core->Lock());
+    if (_playing && _main.active)
+        return AudioFormat::SecondsFromFrames(_main.cursor);
+    return AudioFormat::SecondsFromFrames(_pendingStart.value_or(0));
+}
+
+void SoundSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale)
+{
+    if (!clip)
+        return;
+    if (clip->GetKind() == AudioClip::Kind::Stream) {
+        Log::Warning("A stream clip cannot play as a one-shot: " + clip->Name());
+        return;
+    }
+    PrepareOutsideLock(clip);
+    const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f;
+    std::lock_guard lock(_core->Lock());
+    PruneOneShots();
+    if (int(_oneShots.size()) >= MaxOneShots) {
+        EndVoice(_oneShots.front());
+        _oneShots.erase(_oneShots.begin());
+    }
+    _oneShots.emplace_back();
+    StartVoice(_oneShots.back(), clip, 0, clip->Gain() * scale);
+    if (!_oneShots.back().active)
+        _oneShots.pop_back();
+}
+
+void SoundSource::StopOneShots()
+{
+    std::lock_guard lock(_core->Lock());
+    for (auto& v : _oneShots)
+        EndVoice(v);
+    _oneShots.clear();
+}
+
+int SoundSource::OneShotsPlaying() const
+{
+    std::lock_guard lock(_core->Lock());
+    return int(std::count_if(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return v.active; }));
+}
+
+void SoundSource::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& clip, int64_t startFrame, float gain)
+{
+    voice = Voice{};
+    voice.clip = clip;
+    voice.kind = clip->GetKind();
+    voice.gain = gain;
+    voice.length = clip->LengthFrames();
+    const bool loop = _loop && &voice == &_main;
+    switch (voice.kind) {
+    case AudioClip::Kind::Samples:
+        voice.samples = clip->Samples().data();
+        voice.length = int64_t(clip->Samples().size());
+        break;
+    case AudioClip::Kind::Midi:
+        break;
+    case AudioClip::Kind::Stream:
+        voice.pcm = clip->Stream().get();
+        voice.cursor = 0;
+        voice.active = voice.pcm != nullptr;
+        return;
+    }
+    if (voice.length <= 0)
+        return;
+    if (loop)
+        startFrame %= voice.length;
+    else if (startFrame >= voice.length)
+        return;
+    voice.cursor = startFrame;
+    voice.active = true;
+    if (voice.kind == AudioClip::Kind::Midi && _core->Renderer())
+        voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
+}
+
+void SoundSource::EndVoice(Voice& voice)
+{
+    if (voice.stream) {
+        voice.stream->Release();
+        if (_core->Renderer())
+            _core->Renderer()->Wake();
+    }
+    voice = Voice{};
+}
+
+void SoundSource::PruneOneShots()
+{
+    for (auto& v : _oneShots)
+        if (!v.active)
+            EndVoice(v);
+    std::erase_if(_oneShots, [](const Voice& v) { return !v.active; });
+}
+
+void SoundSource::MixLocked(float* out, int frames, float* scratch)
+{
+    if (_paused)
+        return;
+    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, out, frames, scratch)) {
+        // A clip that does not loop has ended: the source stops and its position goes back to 0.
+        // Its references are dropped later on the main thread, never here.
+        _main.active = false;
+        _playing = false;
+    }
+    for (auto& v : _oneShots)
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
+            v.active = false;
+}
+
+bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch)
+{
+    const bool synthesize = _core->Synthesize();
+    const bool mayWait = _core->MayWait();
+    const float target = voice.gain * volume;
+    const float from = voice.applied < 0.0f ? target : voice.applied;
+    int got = 0;
+    bool stereo = false;
+    bool ended = false;
+
+    switch (voice.kind) {
+    case AudioClip::Kind::Samples: {
+        while (got < frames) {
+            if (voice.cursor >= voice.length) {
+                if (!loop) {
+                    ended = true;
+                    break;
+                }
+                voice.cursor = 0;
+            }
+            const int n = int(std::min<int64_t>(frames - got, voice.length - voice.cursor));
+            if (synthesize)
+                std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+            voice.cursor += n;
+            got += n;
+        }
+        if (!ended && !loop && voice.cursor >= voice.length)
+            ended = true;
+        break;
+    }
+    case AudioClip::Kind::Midi: {
+        if (!voice.stream) {
+            // Nothing listens: keep time against the piece's length.
+            got = frames;
+            voice.cursor += frames;
+            if (voice.cursor >= voice.length) {
+                if (loop)
+                    voice.cursor %= voice.length;
+                else {
+                    got = int(frames - (voice.cursor - voice.length));
+                    voice.cursor = voice.length;
+                    ended = true;
+                }
+            }
+            break;
+        }
+        MidiStream& stream = *voice.stream;
+        stream.SetLoop(loop);
+        if (mayWait)
+            _core->Renderer()->WaitFor(stream, frames);
+        else if (!voice.started && stream.Available() < frames && !stream.EndWritten())
+            return true;   // the first audio is not rendered yet: start a block later, whole
+        voice.started = true;
+        got = stream.Read(scratch, frames);
+        stereo = true;
+        voice.cursor += got;
+        if (voice.cursor >= voice.length)
+            voice.cursor %= voice.length;   // the worker only goes past the end when it looped
+        ended = stream.Finished();
+        break;
+    }
+    case AudioClip::Kind::Stream: {
+        if (mayWait)
+            voice.pcm->WaitFor(std::size_t(frames));
+        got = int(synthesize ? voice.pcm->Pull(scratch, std::size_t(frames)) : voice.pcm->Skip(std::size_t(frames)));
+        voice.cursor += got;
+        ended = voice.pcm->Drained();
+        break;
+    }
+    }
+
+    if (synthesize && got > 0) {
+        // The gain glides across the block: fades driven once a frame stay free of zipper noise.
+        const float step = (target - from) / float(frames);
+        float g = from;
+        if (stereo) {
+            for (int i = 0; i < got; ++i) {
+                g += step;
+                out[i * 2] += scratch[i * 2] * g;
+                out[i * 2 + 1] += scratch[i * 2 + 1] * g;
+            }
+        } else {
+            for (int i = 0; i < got; ++i) {
+                g += step;
+                out[i * 2] += scratch[i] * g;
+                out[i * 2 + 1] += scratch[i] * g;
+            }
+        }
+        voice.applied = g;
+    }
+    if (got == frames)
+        voice.applied = target;
+    return !ended;
+}
+
+} // namespace engine

@@ -1,0 +1,282 @@
+// Abracadino — tests of MIDI clips: file reading, lengths, seeking, seamless loops, repeatable output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/MidiSequence.h"
+
+namespace engine {
+namespace {
+
+constexpr int Rate = AudioFormat::SampleRate;
+
+// Writes small Standard MIDI Files: one track, 480 ticks per quarter note.
+class MidiFile {
+public:
+    explicit MidiFile(int microsPerQuarter = 500000)   // 120 beats per minute
+    {
+        Meta(0, 0x51, {uint8_t(microsPerQuarter >> 16), uint8_t(microsPerQuarter >> 8), uint8_t(microsPerQuarter)});
+    }
+    MidiFile& Event(uint32_t tick, std::vector<uint8_t> bytes, bool runningStatus = false)
+    {
+        Delta(tick);
+        if (runningStatus)
+            bytes.erase(bytes.begin());
+        _track.insert(_track.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    MidiFile& Meta(uint32_t tick, uint8_t type, std::vector<uint8_t> data)
+    {
+        Delta(tick);
+        _track.insert(_track.end(), {0xFF, type, uint8_t(data.size())});
+        _track.insert(_track.end(), data.begin(), data.end());
+        return *this;
+    }
+    MidiFile& Note(uint32_t on, uint32_t off, int key, int channel = 0)
+    {
+        Event(on, {uint8_t(0x90 | channel), uint8_t(key), 100});
+        return Event(off, {uint8_t(0x90 | channel), uint8_t(key), 0});   // velocity 0: a note-off
+    }
+    std::vector<uint8_t> Bytes(uint32_t endTick)
+    {
+        std::vector<uint8_t> track = _track;
+        auto end = VlqFrom(_last, endTick);
+        track.insert(track.end(), end.begin(), end.end());
+        track.insert(track.end(), {0xFF, 0x2F, 0x00});
+        std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+        const auto n = uint32_t(track.size());
+        out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        out.insert(out.end(), track.begin(), track.end());
+        return out;
+    }
+    std::shared_ptr<AudioClip> Clip(uint32_t endTick)
+    {
+        const auto bytes = Bytes(endTick);
+        std::string error;
+        auto seq = MidiSequence::Parse(bytes, &error);
+        EXPECT_TRUE(seq) << error;
+        return AudioClip::FromMidi("test", seq);
+    }
+
+private:
+    static std::vector<uint8_t> VlqFrom(uint32_t last, uint32_t tick)
+    {
+        uint32_t v = tick - last;
+        std::vector<uint8_t> out{uint8_t(v & 0x7F)};
+        while (v >>= 7)
+            out.insert(out.begin(), uint8_t(0x80 | (v & 0x7F)));
+        return out;
+    }
+    void Delta(uint32_t tick)
+    {
+        auto d = VlqFrom(_last, tick);
+        _track.insert(_track.end(), d.begin(), d.end());
+        _last = tick;
+    }
+    std::vector<uint8_t> _track;
+    uint32_t _last = 0;
+};
+
+constexpr uint32_t Beat = 480;   // 0.5 s at 120 beats per minute
+
+TEST(MidiSequenceTest, TimesFollowTheTempoMapAndLengthIsTheEndOfTrack)
+{
+    MidiFile f;
+    f.Event(0, {0xC0, 73});
+    f.Note(0, Beat, 60);
+    f.Meta(2 * Beat, 0x51, {0x0F, 0x42, 0x40});   // one beat per second from here on
+    f.Event(3 * Beat, {0x90, 64, 90});
+    f.Event(3 * Beat, {0x90, 67, 90}, true);        // running status
+    f.Event(4 * Beat, {0x80, 64, 0});
+    const auto bytes = f.Bytes(5 * Beat);
+    std::string error;
+    auto seq = MidiSequence::Parse(bytes, &error);
+    ASSERT_TRUE(seq) << error;
+    // 2 beats at 0.5 s, then 3 beats at 1 s.
+    EXPECT_EQ(seq->LengthFrames(), int64_t(4.0 * Rate));
+    ASSERT_EQ(seq->Events().size(), 6u);
+    EXPECT_EQ(seq->Events()[1].Kind(), 0x90);
+    EXPECT_EQ(seq->Events()[2].Kind(), 0x80);   // velocity 0 read as a note-off
+    EXPECT_EQ(seq->Events()[2].frame, Rate / 2);
+    EXPECT_EQ(seq->Events()[3].frame, int64_t(2.0 * Rate));
+    EXPECT_EQ(seq->Events()[4].data1, 67);
+    EXPECT_EQ(seq->Events()[5].frame, int64_t(3.0 * Rate));
+    EXPECT_EQ(seq->FirstEventAt(Rate), 3u);
+}
+
+TEST(MidiSequenceTest, DamagedFilesAreRefusedWithAReason)
+{
+    MidiFile f;
+    f.Note(0, Beat, 60);
+    const auto good = f.Bytes(Beat);
+    const std::vector<std::vector<uint8_t>> bad = {
+        {},
+        {'R', 'I', 'F', 'F', 0, 0, 0, 0},
+        std::vector<uint8_t>(good.begin(), good.end() - 6),                 // track cut short
+        std::vector<uint8_t>(good.begin(), good.begin() + 14),              // header, no track
+    };
+    for (const auto& bytes : bad) {
+        std::string error;
+        EXPECT_FALSE(MidiSequence::Parse(bytes, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+class MidiPlayback : public ::testing::Test {
+protected:
+    std::unique_ptr<Mixer> mixer = Mixer::ForTesting();
+
+    std::vector<float> Render(Mixer& m, double seconds)
+    {
+        std::vector<float> out(std::size_t(AudioFormat::FramesFromSeconds(seconds)) * 2);
+        for (std::size_t done = 0; done < out.size();) {
+            const std::size_t n = std::min<std::size_t>(out.size() - done, 735 * 2);
+            m.RenderInto(std::span<float>(out.data() + done, n));
+            done += n;
+        }
+        return out;
+    }
+    std::vector<float> Render(double seconds) { return Render(*mixer, seconds); }
+
+    // First frame louder than a faint level, or -1.
+    static int64_t Onset(const std::vector<float>& stereo, float level = 0.01f)
+    {
+        for (std::size_t i = 0; i < stereo.size(); ++i)
+            if (std::fabs(stereo[i]) > level)
+                return int64_t(i / 2);
+        return -1;
+    }
+};
+
+TEST_F(MidiPlayback, SetTimeSeeksIntoThePiece)
+{
+    // Silence, then one note at 1.0 s: starting at 0.9 s, the note sounds 0.1 s in.
+    MidiFile f;
+    f.Event(0, {0xC0, 0});
+    f.Note(2 * Beat, 3 * Beat, 72);
+    auto clip = f.Clip(4 * Beat);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 2.0);
+    auto s = mixer->CreateSource();
+    s->SetClip(clip);
+    s->SetTime(0.9);
+    EXPECT_DOUBLE_EQ(s->GetTime(), 0.9);
+    s->Play();
+    const auto out = Render(0.3);
+    const int64_t onset = Onset(out);
+    EXPECT_GE(onset, int64_t(0.098 * Rate));
+    EXPECT_LE(onset, int64_t(0.115 * Rate));
+    EXPECT_NEAR(s->GetTime(), 1.2, 1e-6);
+
+    // A seek while playing jumps back before the note: silence again, then the note.
+    s->SetTime(0.8);
+    const auto again = Render(0.3);
+    EXPECT_GE(Onset(again), int64_t(0.198 * Rate));
+    EXPECT_LE(Onset(again), int64_t(0.215 * Rate));
+
+    // Played to its end without a loop, the source stops and rewinds.
+    Render(1.0);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->GetTime(), 0.0);
+}
+
+TEST_F(MidiPlayback, LoopJoinIsSeamless)
+{
+    // A bar of repeated notes that end exactly at the loop point, as the game's pieces do.
+    MidiFile f;
+    f.Event(0, {0xC0, 73});   // flute: a sustained tone that would show any gap or step
+    for (uint32_t k = 0; k < 4; ++k)
+        f.Note(k * Beat / 2, (k + 1) * Beat / 2, 67 + int(k % 2) * 5);
+    auto clip = f.Clip(2 * Beat);
+    const int64_t length = clip->LengthFrames();
+    ASSERT_EQ(length, Rate);
+    auto s = mixer->CreateSource();
+    s->SetClip(clip);
+    s->SetLoop(true);
+    s->Play();
+    const auto out = Render(3.5);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->GetTime(), 0.5, 1e-6);
+
+    // The largest step between neighbouring frames near each join is no larger than the
+    // largest step anywhere in the middle of the first pass.
+    auto largestStep = [&](int64_t from, int64_t to) {
+        float step = 0;
+        for (int64_t i = std::max<int64_t>(from, 1); i < to; ++i)
+            step = std::max(step, std::fabs(out[std::size_t(i) * 2] - out[std::size_t(i - 1) * 2]));
+        return step;
+    };
+    const float inside = largestStep(length / 8, length * 7 / 8);
+    ASSERT_GT(inside, 0.0f);
+    for (int join = 1; join <= 3; ++join) {
+        SCOPED_TRACE(join);
+        EXPECT_LE(largestStep(join * length - 256, join * length + 256), inside * 1.1f);
+        // Every pass sounds: no dropped repetition.
+        const int64_t pass = Onset(std::vector<float>(out.begin() + std::ptrdiff_t(join * length * 2),
+                                                      out.begin() + std::ptrdiff_t(std::min<int64_t>(join * length + Rate / 2, 3 * Rate + Rate / 2) * 2)));
+        EXPECT_GE(pass, 0);
+    }
+}
+
+TEST_F(MidiPlayback, TwoPiecesSoundTogetherAndRepeatExactly)
+{
+    MidiFile a, b;
+    a.Event(0, {0xC0, 0});
+    a.Note(0, Beat, 60);
+    b.Event(0, {0xC0, 46});
+    b.Note(Beat / 2, 2 * Beat, 67, 1);
+    auto clipA = a.Clip(2 * Beat);
+    auto clipB = b.Clip(2 * Beat);
+
+    // The same calls give the same samples, on any mixer, every time.
+    auto play = [&](Mixer& m, bool both) {
+        auto s1 = m.CreateSource();
+        auto s2 = m.CreateSource();
+        s1->SetClip(clipA);
+        s1->Play();
+        std::vector<float> out = Render(m, 0.2);
+        if (both) {
+            s2->SetClip(clipB);
+            s2->SetVolume(0.5f);
+            s2->SetTime(0.1);
+            s2->Play();
+        }
+        const auto rest = Render(m, 0.6);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    auto other = Mixer::ForTesting();
+    const auto first = play(*mixer, true);
+    const auto second = play(*other, true);
+    EXPECT_EQ(first, second);
+
+    // Cross-fade case: both pieces are heard, so the mix differs from the first piece alone.
+    auto third = Mixer::ForTesting();
+    const auto alone = play(*third, false);
+    double diff = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        diff = std::max(diff, double(std::fabs(alone[i] - first[i])));
+    EXPECT_GT(diff, 0.01);
+}
+
+TEST_F(MidiPlayback, MidiPhrasesPlayAsOneShots)
+{
+    MidiFile f;
+    f.Event(0, {0xC0, 9});
+    f.Note(0, Beat / 2, 84);
+    auto phrase = f.Clip(Beat);
+    auto s = mixer->CreateSource();
+    s->PlayOneShot(phrase);
+    s->PlayOneShot(phrase, 0.5f);
+    EXPECT_EQ(s->OneShotsPlaying(), 2);
+    const auto out = Render(0.3);
+    EXPECT_GE(Onset(out), 0);
+    Render(0.3);
+    EXPECT_EQ(s->OneShotsPlaying(), 0);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,289 @@
+// Abracadino — tests of the mixer and its sound sources: sums, volume, position, pause, one-shots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SynthEffects.h"
+
+namespace engine {
+namespace {
+
+constexpr int Rate = AudioFormat::SampleRate;
+
+std::shared_ptr<AudioClip> Constant(float value, int frames)
+{
+    return AudioClip::FromSamples("constant", std::vector<float>(std::size_t(frames), value));
+}
+
+// Sample i holds i / frames: any position read back tells where playback was.
+std::shared_ptr<AudioClip> Ramp(int frames)
+{
+    std::vector<float> s(std::size_t(frames));
+    for (int i = 0; i < frames; ++i)
+        s[std::size_t(i)] = float(i) / float(frames);
+    return AudioClip::FromSamples("ramp", std::move(s));
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Mixer> mixer = Mixer::ForTesting();
+
+    // Left channel of the next `frames` frames (both channels carry mono clips equally).
+    std::vector<float> Render(int frames)
+    {
+        std::vector<float> stereo(std::size_t(frames) * 2);
+        mixer->RenderInto(stereo);
+        std::vector<float> left(std::size_t(frames));
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_FLOAT_EQ(stereo[std::size_t(i) * 2], stereo[std::size_t(i) * 2 + 1]);
+            left[std::size_t(i)] = stereo[std::size_t(i) * 2];
+        }
+        return left;
+    }
+    static float Peak(const std::vector<float>& s)
+    {
+        float p = 0;
+        for (float v : s)
+            p = std::max(p, std::fabs(v));
+        return p;
+    }
+};
+
+TEST_F(MixerTest, TwoSourcesAddUpAndVolumeZeroIsSilent)
+{
+    auto a = mixer->CreateSource();
+    auto b = mixer->CreateSource();
+    auto silent = mixer->CreateSource();
+    a->SetClip(Constant(0.25f, Rate));
+    b->SetClip(Constant(0.125f, Rate));
+    silent->SetClip(Constant(0.5f, Rate));
+    silent->SetVolume(0.0f);
+    a->Play();
+    b->Play();
+    silent->Play();
+    for (float v : Render(2048))
+        ASSERT_FLOAT_EQ(v, 0.375f);
+
+    // Turning a playing source down glides to silence within one block, then stays silent.
+    a->SetVolume(0.0f);
+    b->SetVolume(0.0f);
+    Render(1024);
+    EXPECT_EQ(Peak(Render(1024)), 0.0f);
+    EXPECT_TRUE(a->IsPlaying());
+}
+
+TEST_F(MixerTest, ClipThatDoesNotLoopEndsAndRewinds)
+{
+    auto s = mixer->CreateSource();
+    s->SetClip(Constant(0.5f, 1500));
+    s->Play();
+    const auto out = Render(2048);
+    EXPECT_FLOAT_EQ(out[1499], 0.5f);
+    EXPECT_EQ(out[1500], 0.0f);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->GetTime(), 0.0);
+}
+
+TEST_F(MixerTest, LoopRepeatsTheClipSampleForSample)
+{
+    auto clip = Ramp(1000);
+    auto s = mixer->CreateSource();
+    s->SetClip(clip);
+    s->SetLoop(true);
+    s->Play();
+    const auto out = Render(3500);
+    for (int i = 0; i < 3500; ++i)
+        ASSERT_FLOAT_EQ(out[std::size_t(i)], clip->Samples()[std::size_t(i % 1000)]) << "frame " << i;
+    EXPECT_NEAR(s->GetTime(), 500.0 / Rate, 1e-9);
+}
+
+TEST_F(MixerTest, SetTimeChoosesWherePlaybackStarts)
+{
+    const int frames = 2 * Rate;
+    auto clip = Ramp(frames);
+    struct Case {
+        const char* what;
+        bool loop;
+        bool playFirst;
+        double seconds;
+        bool plays;
+        double expectedStart;   // seconds into the clip of the first frame heard
+    };
+    const Case cases[] = {
+        {"before Play", false, false, 0.5, true, 0.5},
+        {"while playing", false, true, 1.25, true, 1.25},
+        {"past the end", false, false, 3.0, false, 0.0},
+        {"past the end of a loop", true, false, 2.5, true, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = mixer->CreateSource();
+        s->SetClip(clip);
+        s->SetLoop(c.loop);
+        if (c.playFirst) {
+            s->Play();
+            Render(4096);
+        }
+        s->SetTime(c.seconds);
+        s->Play();   // right after SetTime: starts (or goes on) from there
+        const auto out = Render(64);
+        EXPECT_EQ(s->IsPlaying(), c.plays);
+        if (c.plays) {
+            EXPECT_NEAR(out[0], float(c.expectedStart / 2.0), 1e-6);
+            EXPECT_NEAR(s->GetTime(), c.expectedStart + 64.0 / Rate, 1e-9);
+        } else {
+            EXPECT_EQ(Peak(out), 0.0f);
+        }
+        s->Stop();
+        EXPECT_EQ(s->GetTime(), 0.0);
+    }
+}
+
+TEST_F(MixerTest, PauseHoldsThePositionAndUnPauseGoesOn)
+{
+    auto clip = Ramp(2 * Rate);
+    auto s = mixer->CreateSource();
+    s->SetClip(clip);
+    s->Play();
+    Render(Rate / 2);
+    s->Pause();
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_TRUE(s->IsPaused());
+    EXPECT_EQ(Peak(Render(Rate)), 0.0f);
+    EXPECT_DOUBLE_EQ(s->GetTime(), 0.5);
+    s->UnPause();
+    EXPECT_TRUE(s->IsPlaying());
+    const auto out = Render(16);
+    EXPECT_FLOAT_EQ(out[0], clip->Samples()[std::size_t(Rate / 2)]);
+}
+
+TEST_F(MixerTest, OneShotsOverlapAndOutliveStop)
+{
+    auto s = mixer->CreateSource();
+    s->SetClip(Constant(0.25f, Rate));
+    s->Play();
+    auto shot = Constant(0.125f, 3000);
+    s->PlayOneShot(shot);
+    s->PlayOneShot(shot, 0.5f);
+    EXPECT_EQ(s->OneShotsPlaying(), 2);
+    EXPECT_FLOAT_EQ(Render(1000)[999], 0.25f + 0.125f + 0.0625f);
+
+    s->Stop();
+    EXPECT_FLOAT_EQ(Render(1000)[999], 0.125f + 0.0625f);
+
+    // They follow the source's pause and volume too.
+    s->Pause();
+    EXPECT_EQ(Peak(Render(1000)), 0.0f);
+    s->UnPause();
+    Render(1000);
+    EXPECT_EQ(s->OneShotsPlaying(), 0);
+    EXPECT_EQ(Peak(Render(100)), 0.0f);
+}
+
+TEST_F(MixerTest, TooManyOneShotsReplaceTheOldest)
+{
+    auto s = mixer->CreateSource();
+    for (int i = 0; i < SoundSource::MaxOneShots + 4; ++i)
+        s->PlayOneShot(Constant(0.01f, Rate));
+    EXPECT_EQ(s->OneShotsPlaying(), SoundSource::MaxOneShots);
+    EXPECT_NEAR(Render(10)[0], 0.01f * SoundSource::MaxOneShots, 1e-5);
+}
+
+TEST_F(MixerTest, MasterVolumeScalesEverythingAndOutputStaysInRange)
+{
+    auto s = mixer->CreateSource();
+    s->SetClip(Constant(0.8f, Rate));
+    s->PlayOneShot(Constant(0.8f, Rate));
+    s->Play();
+    EXPECT_FLOAT_EQ(Render(100)[50], 1.0f);   // 1.6 is clipped, never wrapped
+    mixer->SetMasterVolume(0.25f);
+    Render(1024);
+    EXPECT_FLOAT_EQ(Render(100)[50], 0.4f);
+}
+
+TEST(MixerTiming, HeadlessMixerMakesNoSoundButKeepsTime)
+{
+    auto mixer = Mixer::ForHeadless();
+    EXPECT_FALSE(mixer->MakesSound());
+    auto s = mixer->CreateSource();
+    s->SetClip(AudioClip::FromSynth("pop", "pop"));
+    s->Play();
+    for (int i = 0; i < 5; ++i)
+        mixer->Render(1.0 / 60.0);
+    EXPECT_TRUE(s->IsPlaying());   // 0.083 s of a 0.14 s pop
+    EXPECT_NEAR(s->GetTime(), 5.0 / 60.0, 1e-4);
+    for (int i = 0; i < 5; ++i)
+        mixer->Render(1.0 / 60.0);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(mixer->RenderedFrames(), 10 * 735);
+}
+
+TEST(MixerTiming, SourceOutlivingItsMixerIsHarmless)
+{
+    std::shared_ptr<SoundSource> s;
+    {
+        auto mixer = Mixer::ForTesting();
+        s = mixer->CreateSource();
+        s->SetClip(AudioClip::FromSynth("chime", "chime"));
+        s->Play();
+    }
+    s->Stop();
+    s->PlayOneShot(AudioClip::FromSynth("pop", "pop"));
+    EXPECT_FALSE(s->IsPlaying());
+}
+
+// Made effects: each joins its end to its start without a step, so looping never clicks. The
+// textures are cross-faded onto themselves; the others open and close at silence.
+TEST(SynthEffectsTest, EveryRecipeLoopsWithoutAStep)
+{
+    for (auto name : SynthEffects::Names()) {
+        for (float pitch : {0.8f, 1.0f, 1.25f}) {
+            SCOPED_TRACE(std::string(name) + " at pitch " + std::to_string(pitch));
+            const auto s = SynthEffects::Generate(name, pitch);
+            ASSERT_EQ(int64_t(s.size()), SynthEffects::LengthFrames(name, pitch));
+            ASSERT_GT(s.size(), 100u);
+            double sumSq = 0, peak = 0;
+            for (std::size_t i = 1; i < s.size(); ++i) {
+                sumSq += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+                peak = std::max(peak, double(std::fabs(s[i])));
+            }
+            const double rmsStep = std::sqrt(sumSq / double(s.size() - 1));
+            EXPECT_NEAR(peak, 0.5, 0.01);   // gentle level, the clip's gain does the rest
+            EXPECT_LE(std::fabs(s.front() - s.back()), 3.0 * rmsStep + 1e-6);
+            if (!SynthEffects::IsTexture(name)) {
+                EXPECT_EQ(s.front(), 0.0f);
+                EXPECT_EQ(s.back(), 0.0f);
+            }
+        }
+    }
+    EXPECT_TRUE(SynthEffects::Generate("roar", 1.0f).empty());
+}
+
+TEST(SynthEffectsTest, SameRecipeSameSamples)
+{
+    EXPECT_EQ(SynthEffects::Generate("wind", 1.1f), SynthEffects::Generate("wind", 1.1f));
+    EXPECT_NE(SynthEffects::Generate("pop", 1.0f), SynthEffects::Generate("pop", 1.2f));
+    EXPECT_GT(SynthEffects::LengthFrames("pop", 0.5f), SynthEffects::LengthFrames("pop", 1.0f));
+}
+
+TEST(AudioClipTest, PcmAtAnotherRateIsResampledToTheMixerRate)
+{
+    // One second of a 441 Hz sine at 22050 Hz becomes one second at 44100 Hz, same tone.
+    std::vector<int16_t> pcm(22050);
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(std::lround(16000.0 * std::sin(2.0 * M_PI * 441.0 * double(i) / 22050.0)));
+    auto clip = AudioClip::FromPcm("tone", pcm, 22050);
+    ASSERT_NEAR(double(clip->LengthFrames()), 44100.0, 2.0);
+    const auto& s = clip->Samples();
+    double worst = 0;
+    for (std::size_t i = 100; i + 100 < s.size(); ++i)
+        worst = std::max(worst, std::fabs(double(s[i]) - 16000.0 / 32768.0 * std::sin(2.0 * M_PI * 441.0 * double(i) / 44100.0)));
+    EXPECT_LT(worst, 0.002);
+}
+
+} // namespace
+} // namespace engine
