@@ -36,8 +36,12 @@ class JsonReader {
 public:
     explicit JsonReader(std::string_view text) : _text(text) {}
 
+    // The table is one object.
     std::optional<JsonNode> ReadDocument()
     {
+        SkipSpace();
+        if (_pos >= _text.size() || _text[_pos] != '{')
+            return Fail("expected an object");
         JsonNode root;
         if (!Value(root, 0))
             return std::nullopt;
@@ -282,10 +286,9 @@ std::optional<FuentesIdiomasSO> ReadFontTable(std::string_view text, const std::
 {
     JsonReader reader(text);
     auto doc = reader.ReadDocument();
-    if (!doc || doc->kind != JsonNode::Kind::Object) {
-        Log::Warning(sourceName + ": JSON mal formado en el byte " + std::to_string(doc ? 0 : reader.errorOffset()) + " (" +
-                     (doc ? std::string("the document is not an object") : reader.error()) +
-                     "); no se puede cargar la tabla de fuentes");
+    if (!doc) {
+        Log::Warning(sourceName + ": JSON mal formado en el byte " + std::to_string(reader.errorOffset()) + " (" +
+                     reader.error() + "); no se puede cargar la tabla de fuentes");
         return std::nullopt;
     }
     FuentesIdiomasSO table;

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Invoker.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sound/Audio.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -58,12 +59,22 @@ bool Engine::Init(const EngineOptions& options)
     } else {
         Camera::SetOutputSize(options.width, options.height);
     }
+    if (!options.noAudio) {
+        AudioOptions ao;
+        ao.window = !options.headless;
+        ao.recordPath = options.recordAudio;
+        ao.mute = options.mute;
+        Audio::Open(ao);
+        // Headless runs render their sound step by step, so a recording follows game time.
+        AddSystem(FramePhase::EndOfFrame, [] { Audio::Advance(Time::unscaledDeltaTime()); });
+    }
     return true;
 }
 
 void Engine::Shutdown()
 {
     SceneManager::Shutdown();
+    Audio::Close();
     if (Graphics::backend() == _renderer.get())
         Graphics::SetBackend(nullptr);
     _renderer.reset();

@@ -22,6 +22,8 @@ struct EngineOptions {
     bool seeded = false;
     // Logic-only: no renderer at all (unit tests that need no pixels).
     bool noRenderer = false;
+    // No sound service at all (unit tests of logic).
+    bool noAudio = false;
 };
 
 // Systems that later subsystems plug into the frame.

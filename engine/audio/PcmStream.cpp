@@ -20,7 +20,12 @@ void PcmStream::Begin(uint64_t utterance)
     {
         std::lock_guard lock(_mutex);
         _utterance.store(utterance, std::memory_order_release);
-        _queue.clear();
+        // The interrupted sentence does not stop dead (a click): its next 3 ms fade out first.
+        const std::size_t tail = std::min<std::size_t>(128, _queue.size() - _head);
+        std::vector<float> fade(tail);
+        for (std::size_t i = 0; i < tail; ++i)
+            fade[i] = _queue[_head + i] * (1.0f - float(i + 1) / float(tail));
+        _queue = std::move(fade);
         _head = 0;
         _open = true;
         // One silent sample before the first: the interpolator always has a left neighbour.

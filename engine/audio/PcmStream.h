@@ -11,8 +11,9 @@
 namespace engine {
 
 // Mono S16 at the producer's rate goes in; mono float at 44100 Hz comes out. The producer speaks
-// in utterances: Begin drops whatever is still queued (a new sentence interrupts the old one)
-// and from then on pieces of older utterances are ignored, however late they arrive.
+// in utterances: Begin drops whatever is still queued (a new sentence interrupts the old one,
+// after a 3 ms fade) and from then on pieces of older utterances are ignored, however late they
+// arrive.
 class PcmStream {
 public:
     explicit PcmStream(int sourceRate);

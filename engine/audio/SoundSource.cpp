@@ -14,6 +14,8 @@
 namespace engine {
 namespace {
 
+constexpr int FadeFrames = 256;
+
 // Samples kind clips are made on first use; doing it before taking the mixer's lock keeps the
 // device thread from waiting on a recipe.
 void PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip)
@@ -36,6 +38,8 @@ SoundSource::~SoundSource()
     EndVoice(_main);
     for (auto& v : _oneShots)
         EndVoice(v);
+    for (auto& v : _fading)
+        EndVoice(v);
     _core->Remove(this);
 }
 
@@ -43,7 +47,7 @@ void SoundSource::SetClip(std::shared_ptr<AudioClip> clip)
 {
     PrepareOutsideLock(clip);
     std::lock_guard lock(_core->Lock());
-    EndVoice(_main);
+    RetireVoice(_main);
     _clip = std::move(clip);
     _playing = false;
     _pendingStart.reset();
@@ -63,7 +67,7 @@ void SoundSource::Play()
     const int64_t start = _pendingStart.value_or(0);
     _pendingStart.reset();
     _pendingIsCurrent = false;
-    EndVoice(_main);
+    RetireVoice(_main);
     if (!_clip) {
         _playing = false;
         return;
@@ -75,7 +79,7 @@ void SoundSource::Play()
 void SoundSource::Stop()
 {
     std::lock_guard lock(_core->Lock());
-    EndVoice(_main);
+    RetireVoice(_main);
     _playing = false;
     _pendingStart.reset();
     _pendingIsCurrent = false;
@@ -139,11 +143,9 @@ void SoundSource::SetTime(double seconds)
     _pendingIsCurrent = false;
     if (!_playing || !_main.active || !_clip || _clip->GetKind() == AudioClip::Kind::Stream)
         return;
-    // Seek: a fresh voice at the new place, gliding from the gain the old one had reached.
-    const float applied = _main.applied;
-    EndVoice(_main);
+    // Seek: the old place fades out while a fresh voice fades in at the new one.
+    RetireVoice(_main);
     StartVoice(_main, _clip, frame, _clip->Gain());
-    _main.applied = applied;
     _playing = _main.active;
     _pendingIsCurrent = true;
 }
@@ -182,7 +184,7 @@ void SoundSource::StopOneShots()
 {
     std::lock_guard lock(_core->Lock());
     for (auto& v : _oneShots)
-        EndVoice(v);
+        RetireVoice(v);
     _oneShots.clear();
 }
 
@@ -221,6 +223,8 @@ void SoundSource::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cli
         return;
     voice.cursor = startFrame;
     voice.active = true;
+    if (startFrame > 0)
+        voice.applied = 0.0f;   // begins inside the sound: glide in instead of a step
     if (voice.kind == AudioClip::Kind::Midi && _core->Renderer())
         voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
 }
@@ -233,6 +237,25 @@ void SoundSource::EndVoice(Voice& voice)
             _core->Renderer()->Wake();
     }
     voice = Voice{};
+}
+
+void SoundSource::RetireVoice(Voice& voice)
+{
+    std::erase_if(_fading, [this](Voice& v) {
+        if (v.active)
+            return false;
+        EndVoice(v);
+        return true;
+    });
+    const bool sounding = voice.active && !_paused && _core->Synthesize() && voice.applied > 0.0f &&
+                          (voice.kind != AudioClip::Kind::Midi || voice.started);
+    if (sounding && voice.kind != AudioClip::Kind::Stream) {
+        voice.fadeLeft = FadeFrames;
+        _fading.push_back(std::move(voice));
+        voice = Voice{};
+        return;
+    }
+    EndVoice(voice);
 }
 
 void SoundSource::PruneOneShots()
@@ -256,14 +279,21 @@ void SoundSource::MixLocked(float* out, int frames, float* scratch)
     for (auto& v : _oneShots)
         if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
             v.active = false;
+    for (auto& v : _fading)
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
+            v.active = false;
 }
 
 bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch)
 {
     const bool synthesize = _core->Synthesize();
     const bool mayWait = _core->MayWait();
-    const float target = voice.gain * volume;
-    const float from = voice.applied < 0.0f ? target : voice.applied;
+    const float from = voice.applied < 0.0f ? voice.gain * volume : voice.applied;
+    // A retired voice reaches silence after its fade; frames past that are not mixed.
+    const bool fading = voice.fadeLeft > 0;
+    const int mixFrames = fading ? std::min(frames, voice.fadeLeft) : frames;
+    const float target = fading ? from * float(voice.fadeLeft - mixFrames) / float(voice.fadeLeft) : voice.gain * volume;
+    frames = mixFrames;
     int got = 0;
     bool stereo = false;
     bool ended = false;
@@ -350,6 +380,10 @@ bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, in
     }
     if (got == frames)
         voice.applied = target;
+    if (fading) {
+        voice.fadeLeft -= frames;
+        return voice.fadeLeft > 0 && !ended;
+    }
     return !ended;
 }
 

@@ -25,6 +25,8 @@ class MixerCore;
 // - Pause() holds the position (and the one-shots); UnPause() goes on from it.
 // One-shots overlap whatever the source plays, follow its volume and pause, and are not cut
 // by Stop() (StopOneShots() does that), the way game engines usually behave.
+// Whatever is cut while it sounds (Stop, a seek, a restart, a new clip) fades out over 6 ms
+// rather than clicking; a clip started inside itself fades in over its first block.
 class SoundSource {
 public:
     explicit SoundSource(std::shared_ptr<MixerCore> core);
@@ -73,11 +75,15 @@ private:
         float applied = -1.0f;                  // gain reached by the last block; < 0 before any
         bool active = false;
         bool started = false;                   // a MIDI stream had audio ready once
+        int fadeLeft = 0;                       // > 0: a retired voice fading to silence
     };
 
     // Main thread, mixer lock held.
     void StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& clip, int64_t startFrame, float gain);
     void EndVoice(Voice& voice);
+    // Ends a voice that may still be sounding: it fades out over a few milliseconds instead of
+    // stopping with a click (stop, seek, restart, clip change).
+    void RetireVoice(Voice& voice);
     void PruneOneShots();
     // Mixer, lock held: adds this source's frames to `out` (interleaved stereo).
     void MixLocked(float* out, int frames, float* scratch);
@@ -94,6 +100,7 @@ private:
     bool _pendingIsCurrent = false;   // a seek while playing already started there
     Voice _main;
     std::vector<Voice> _oneShots;
+    std::vector<Voice> _fading;
 };
 
 } // namespace engine

@@ -168,15 +168,14 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, XmlError* e
     if (!result)
         return fail(MakeError(text, std::size_t(std::max<ptrdiff_t>(result.offset, 0)), result.description()));
 
+    // The parser reads a run of elements as a fragment would; a document has one.
     pugi::xml_node rootNode;
     for (auto n : doc.children()) {
-        if (n.type() == pugi::node_element) {
-            if (rootNode)
-                return fail(MakeError(text, NodeOffset(n), "more than one root element"));
-            rootNode = n;
-        } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            return fail(MakeError(text, NodeOffset(n), "text outside the root element"));
-        }
+        if (n.type() != pugi::node_element)
+            continue;
+        if (rootNode)
+            return fail(MakeError(text, NodeOffset(n), "more than one root element"));
+        rootNode = n;
     }
     if (!rootNode)
         return fail(MakeError(text, text.size(), "no root element"));

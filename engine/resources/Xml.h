@@ -25,7 +25,8 @@ public:
     std::string name;
     std::vector<XmlAttribute> attributes;  // in document order, names unique
     std::vector<XmlElement> children;      // child elements in document order
-    std::string text;                      // character data directly inside (CDATA included)
+    // Character data directly inside (CDATA included), pieces joined; written before the children.
+    std::string text;
     std::size_t offset = 0;                // byte offset of the element's name in the text read
 
     const std::string* Attribute(std::string_view attributeName) const;
@@ -59,9 +60,11 @@ public:
 
     XmlElement root;
 
-    // Reads a UTF-8 document with exactly one root element. Only the five predefined entities
-    // and character references are expanded; a document type declaration is skipped and its
-    // entities are never expanded or fetched. Nothing on malformed text; the error says where.
+    // Reads a UTF-8 document (a byte order mark is skipped) with exactly one root element. Only
+    // the five predefined entities and character references are expanded; a document type
+    // declaration is skipped and its entities are never expanded or fetched (an unknown "&x;"
+    // stays as written). Attribute values are normalised as XML says: a literal line break
+    // becomes a space, "&#10;" a line break. Nothing on malformed text; the error says where.
     static std::optional<XmlDocument> Parse(std::string_view text, XmlError* error = nullptr);
 
     // The root when it has that name, then its descendants with that name, in document order.

@@ -4,17 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 class SoundSource;
+class SpeechEngine;
 
 class AudioSource : public Component {
 public:
-    AudioSource() = default;
-    explicit AudioSource(std::string clipName) : _clip(std::move(clipName)) {}
+    AudioSource();
+    explicit AudioSource(std::string clipName);
     ~AudioSource() override;
 
     // The clip by sound name (the sound library's names: "Menu", "acierto", ...).
@@ -39,6 +41,10 @@ public:
     float ClipLength() const;
     // Plays another clip once over whatever this source plays.
     void PlayOneShot(const std::string& clipName, float volumeScale = 1);
+    // Speaks a text through this source at once, interrupting the sentence playing, with a
+    // voice for the culture ("sv-SE"); silent when no voice fits.
+    void Speak(std::string_view text, std::string_view culture);
+    bool isSpeaking() const;
 
     void Awake() override;
     void OnDisable() override;
@@ -55,6 +61,7 @@ private:
     bool _paused = false;
     bool _playing = false;
     std::shared_ptr<SoundSource> _sound;
+    std::unique_ptr<SpeechEngine> _speech;
 };
 
 } // namespace engine

@@ -301,7 +301,7 @@ TEST_F(LocalizationTest, BrokenDocumentsAreRefusedWhereTheyBreak)
 {
     std::string deep;
     for (int i = 0; i < 300; ++i)
-        deep += "<g>";
+        deep = "<g>" + deep + "</g>";
     struct Case {
         std::string text;
         std::string where;  // the text at the reported offset
@@ -374,10 +374,13 @@ TEST_F(LocalizationTest, AMissingOrBrokenFontTableIsLoggedOnEveryRequestUntilItI
     EXPECT_EQ(LocalizationManager::ObtenerFuente(), std::nullopt);
     EXPECT_EQ(log.Count("Idiomas/FuentesIdiomas"), 2);
 
-    WriteFile(root / "Idiomas" / "FuentesIdiomas.json", "{\"FuentesIdioma\": [ {\"Idioma\": \"es\" ");
+    const std::string cut = "{\"FuentesIdioma\": [ {\"Idioma\": \"es\" ";
+    WriteFile(root / "Idiomas" / "FuentesIdiomas.json", cut);
     log.Clear();
     EXPECT_EQ(LocalizationManager::ObtenerFuenteLigada(), std::nullopt);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Idiomas/FuentesIdiomas: JSON mal formado en el byte 37")) << log.Lines().at(0).text;
+    std::string expected = "Idiomas/FuentesIdiomas: JSON mal formado en el byte " + std::to_string(cut.size());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, expected)) << log.Lines()[0].text;
 
     WriteFile(root / "Idiomas" / "FuentesIdiomas.json", FixtureFonts);
     LocalizationManager::SetLanguage("ru");

@@ -171,9 +171,11 @@ TEST_F(MidiPlayback, SetTimeSeeksIntoThePiece)
     EXPECT_LE(onset, int64_t(0.115 * Rate));
     EXPECT_NEAR(s->GetTime(), 1.2, 1e-6);
 
-    // A seek while playing jumps back before the note: silence again, then the note.
+    // A seek while playing jumps back before the note: the note fades out within 6 ms, silence,
+    // then the note again.
     s->SetTime(0.8);
-    const auto again = Render(0.3);
+    auto again = Render(0.3);
+    std::fill(again.begin(), again.begin() + 300 * 2, 0.0f);   // the fade of the cut note
     EXPECT_GE(Onset(again), int64_t(0.198 * Rate));
     EXPECT_LE(Onset(again), int64_t(0.215 * Rate));
 
@@ -214,11 +216,16 @@ TEST_F(MidiPlayback, LoopJoinIsSeamless)
     for (int join = 1; join <= 3; ++join) {
         SCOPED_TRACE(join);
         EXPECT_LE(largestStep(join * length - 256, join * length + 256), inside * 1.1f);
-        // Every pass sounds: no dropped repetition.
-        const int64_t pass = Onset(std::vector<float>(out.begin() + std::ptrdiff_t(join * length * 2),
-                                                      out.begin() + std::ptrdiff_t(std::min<int64_t>(join * length + Rate / 2, 3 * Rate + Rate / 2) * 2)));
-        EXPECT_GE(pass, 0);
     }
+    // Every pass sounds as loud as the first: no repetition dropped or cut short.
+    auto energy = [&](int64_t from) {
+        double e = 0;
+        for (int64_t i = from; i < from + Rate / 2; ++i)
+            e += double(out[std::size_t(i) * 2]) * out[std::size_t(i) * 2];
+        return e;
+    };
+    for (int pass = 1; pass <= 3; ++pass)
+        EXPECT_GT(energy(pass * length), 0.7 * energy(0)) << "pass " << pass;
 }
 
 TEST_F(MidiPlayback, TwoPiecesSoundTogetherAndRepeatExactly)

@@ -130,11 +130,13 @@ TEST_F(MixerTest, SetTimeChoosesWherePlaybackStarts)
         }
         s->SetTime(c.seconds);
         s->Play();   // right after SetTime: starts (or goes on) from there
-        const auto out = Render(64);
+        // Starting inside a clip glides in over the first block and a cut voice fades out over
+        // 256 frames; from frame 300 on, only the new position is heard.
+        const auto out = Render(512);
         EXPECT_EQ(s->IsPlaying(), c.plays);
         if (c.plays) {
-            EXPECT_NEAR(out[0], float(c.expectedStart / 2.0), 1e-6);
-            EXPECT_NEAR(s->GetTime(), c.expectedStart + 64.0 / Rate, 1e-9);
+            EXPECT_NEAR(out[300], float((c.expectedStart * Rate + 300) / frames), 1e-6);
+            EXPECT_NEAR(s->GetTime(), c.expectedStart + 512.0 / Rate, 1e-9);
         } else {
             EXPECT_EQ(Peak(out), 0.0f);
         }

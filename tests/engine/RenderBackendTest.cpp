@@ -331,9 +331,10 @@ TEST_F(RenderBackendTest, SpritesStandUprightAndFlip)
         command.sprite = backend->Sprite("shape:triangle");
         command.flipY = c.flipY;
         Draw();
-        const int nearTop = 120 - 80, nearBottom = 120 + 70;
-        bool inkTop = Pixel(160, nearTop).r > 128, inkBottomCorner = Pixel(160 - 85, nearBottom).r > 128;
-        bool inkBottom = Pixel(160, nearBottom).r > 128, inkTopCorner = Pixel(160 - 85, nearTop).r > 128;
+        // The quad spans 24..216 in both directions.
+        const int nearTop = 24 + 30, nearBottom = 216 - 24, side = 160 - 70;
+        bool inkTop = Pixel(160, nearTop).r > 128, inkBottomCorner = Pixel(side, nearBottom).r > 128;
+        bool inkBottom = Pixel(160, nearBottom).r > 128, inkTopCorner = Pixel(side, nearTop).r > 128;
         if (c.apexUp) {
             EXPECT_TRUE(inkTop && inkBottomCorner && !inkTopCorner);
         } else {

@@ -23,6 +23,8 @@ class EngineFixture : public ::testing::Test {
 protected:
     // Set before SetUp to get a software renderer (pixels, text measuring, screenshots).
     bool withRenderer = false;
+    // Set before SetUp for the sound service (a silent mixer that keeps time).
+    bool withAudio = false;
 
     void SetUp() override
     {
@@ -35,6 +37,7 @@ protected:
         engine::EngineOptions options;
         options.headless = true;
         options.noRenderer = !withRenderer;
+        options.noAudio = !withAudio;
         options.seeded = true;
         options.seed = 1;
         _engine = std::make_unique<engine::Engine>();

@@ -1,0 +1,114 @@
+// Abracadino — the voice.
+#include "core/VoiceManager.h"
+
+#include "core/DatosJuego.h"
+#include "core/GameManager.h"
+#include "engine/app/Services.h"
+#include "engine/automation/JsonWriter.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sound/Audio.h"
+#include "engine/store/Settings.h"
+
+using engine::Log;
+
+VoiceManager::~VoiceManager()
+{
+    if (s_voiceManager == this)
+        s_voiceManager = nullptr;
+}
+
+void VoiceManager::Awake()
+{
+    s_voiceManager = this;
+    _audioSource = gameObject()->GetComponent<engine::AudioSource>();
+}
+
+void VoiceManager::OnDestroy()
+{
+    if (s_voiceManager == this)
+        s_voiceManager = nullptr;
+}
+
+void VoiceManager::Start()
+{
+    auto& settings = engine::Services::settings();
+    spanishCode = settings.GetString("SpanishCode", "es-ES");
+    englishCode = settings.GetString("EnglishCode", "en-US");
+    portugueseCode = settings.GetString("PortugueseCode", "pt-BR");
+    InitializeTTS();
+    _voiceEnabled = DatosJuego::Voz();
+    _gm = GameManager::Instance();
+}
+
+std::string VoiceManager::CultureFor(std::string_view idioma)
+{
+    if (idioma == "es") return spanishCode;
+    if (idioma == "de") return "de-DE";
+    if (idioma == "fr") return "fr-FR";
+    if (idioma == "pt") return portugueseCode;
+    if (idioma == "it") return "it-IT";
+    if (idioma == "fi") return "fi-FI";
+    if (idioma == "da") return "da-DK";
+    if (idioma == "no") return "no-NO";
+    if (idioma == "sv") return "sv-SE";
+    if (idioma == "ru") return "ru-RU";
+    return englishCode;
+}
+
+void VoiceManager::InitializeTTS()
+{
+    initialized = true;
+    VoiceLanguage = CultureFor(DatosJuego::Idioma());
+    Log::Info("Initialize language: " + VoiceLanguage);
+    Log::Info("Engine name: " + engine::Audio::SpeechEngineName());
+}
+
+void VoiceManager::TTSRead(std::string_view textToRead)
+{
+    if (!s_voiceManager) {
+        Log::Warning("No hay instance de voiceManager");
+        return;
+    }
+    if (!initialized)
+        InitializeTTS();
+    if (!_voiceEnabled)
+        return;
+    _lastSpoken = std::string(textToRead);
+    // Headless runs have no listener: the log says what would have been spoken.
+    if (engine::Services::muted() || !engine::Audio::MakesSound())
+        Log::Info("Diría: " + _lastSpoken);
+    if (auto* source = s_voiceManager->_audioSource.Get())
+        source->Speak(textToRead, VoiceLanguage);
+}
+
+void VoiceManager::SetVoiceEnabled(bool enabled)
+{
+    _voiceEnabled = enabled;
+    DatosJuego::SetVoz(enabled);
+}
+
+void VoiceManager::Inspect(engine::JsonWriter& out) const
+{
+    out.Field("voice", VoiceLanguage).Field("enabled", _voiceEnabled).Field("lastSpoken", _lastSpoken);
+}
+
+void VoiceManager::ResetShared()
+{
+    VoiceLanguage = "es";
+    initialized = false;
+    spanishCode = "es-ES";
+    englishCode = "en-US";
+    portugueseCode = "pt-BR";
+    s_voiceManager = nullptr;
+    _voiceEnabled = false;
+    _lastSpoken.clear();
+}
+
+void RepetirLector::Leer() { VoiceManager::TTSRead(texto); }
+
+void RepetirLector::Inicializar(std::string_view idioma)
+{
+    // The voice engine needs no set-up per locale; it is chosen when speaking.
+    Log::Info("Voz para " + std::string(idioma) + ": " + VoiceManager::CultureFor(idioma));
+}
