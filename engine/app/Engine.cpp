@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -32,8 +33,8 @@ Engine::~Engine()
 bool Engine::Init(const EngineOptions& options)
 {
     _options = options;
-    if (options.seeded)
-        Random::Seed(options.seed);
+    // Without --seed every run (and every installation's salt) draws differently.
+    Random::Seed(options.seeded ? options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
     if (!options.noRenderer) {
         RenderOptions ro;
         ro.window = !options.headless;

@@ -275,6 +275,8 @@ void SoundSource::MixLocked(float* out, int frames, float* scratch)
         // Its references are dropped later on the main thread, never here.
         _main.active = false;
         _playing = false;
+        _pendingStart.reset();
+        _pendingIsCurrent = false;
     }
     for (auto& v : _oneShots)
         if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))

@@ -379,12 +379,6 @@ std::vector<float> SynthEffects::Generate(std::string_view recipe, float pitch)
     Context c{double(pitch), LengthFrames(recipe, pitch)};
     std::vector<float> out = r->make(c, noise);
 
-    float peak = 0.0f;
-    for (float s : out)
-        peak = std::max(peak, std::fabs(s));
-    const float scale = peak > 1e-6f ? PeakLevel / peak : 0.0f;
-    for (float& s : out)
-        s *= scale;
     if (!r->texture) {
         // One-shots open and close at exactly zero, so they never click, looped or not.
         const int64_t in = std::min<int64_t>(c.frames / 4, int64_t(Fs * 0.001));
@@ -394,6 +388,12 @@ std::vector<float> SynthEffects::Generate(std::string_view recipe, float pitch)
         for (int64_t i = 0; i < fadeOut; ++i)
             out[std::size_t(c.frames - 1 - i)] *= float(Smooth(double(i) / double(fadeOut)));
     }
+    float peak = 0.0f;
+    for (float s : out)
+        peak = std::max(peak, std::fabs(s));
+    const float scale = peak > 1e-6f ? PeakLevel / peak : 0.0f;
+    for (float& s : out)
+        s *= scale;
     return out;
 }
 

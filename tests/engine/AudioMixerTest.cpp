@@ -22,7 +22,7 @@ std::shared_ptr<AudioClip> Constant(float value, int frames)
 // Sample i holds i / frames: any position read back tells where playback was.
 std::shared_ptr<AudioClip> Ramp(int frames)
 {
-    std::vector<float> s(std::size_t(frames));
+    std::vector<float> s(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
         s[std::size_t(i)] = float(i) / float(frames);
     return AudioClip::FromSamples("ramp", std::move(s));
@@ -37,7 +37,7 @@ protected:
     {
         std::vector<float> stereo(std::size_t(frames) * 2);
         mixer->RenderInto(stereo);
-        std::vector<float> left(std::size_t(frames));
+        std::vector<float> left(static_cast<std::size_t>(frames));
         for (int i = 0; i < frames; ++i) {
             EXPECT_FLOAT_EQ(stereo[std::size_t(i) * 2], stereo[std::size_t(i) * 2 + 1]);
             left[std::size_t(i)] = stereo[std::size_t(i) * 2];
@@ -131,12 +131,13 @@ TEST_F(MixerTest, SetTimeChoosesWherePlaybackStarts)
         s->SetTime(c.seconds);
         s->Play();   // right after SetTime: starts (or goes on) from there
         // Starting inside a clip glides in over the first block and a cut voice fades out over
-        // 256 frames; from frame 300 on, only the new position is heard.
+        // 256 frames; after those, only the new position is heard, at full level.
+        Render(64);
         const auto out = Render(512);
         EXPECT_EQ(s->IsPlaying(), c.plays);
         if (c.plays) {
-            EXPECT_NEAR(out[300], float((c.expectedStart * Rate + 300) / frames), 1e-6);
-            EXPECT_NEAR(s->GetTime(), c.expectedStart + 512.0 / Rate, 1e-9);
+            EXPECT_NEAR(out[300], float((c.expectedStart * Rate + 364) / frames), 1e-6);
+            EXPECT_NEAR(s->GetTime(), c.expectedStart + 576.0 / Rate, 1e-9);
         } else {
             EXPECT_EQ(Peak(out), 0.0f);
         }

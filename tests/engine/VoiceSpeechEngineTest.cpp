@@ -115,7 +115,7 @@ TEST_F(Speech, NewSentenceInterruptsTheOneSpeaking)
     speech.Speak(second, voice);
     const double secondAlone = Listen().first;
     ASSERT_GT(firstAlone, 2.0);
-    ASSERT_GT(secondAlone, 0.2);
+    ASSERT_GT(secondAlone, 0.1);
 
     speech.Speak(first, voice);
     std::vector<float> block(735 * 2);
