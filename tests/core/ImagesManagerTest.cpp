@@ -60,8 +60,8 @@ std::set<std::string> NameSet(const std::vector<LetterImage*>& images)
 const char* FixtureXml = R"(<?xml version="1.0" encoding="utf-8"?>
 <Cadenas>
   <Cadena es="gato" en="cat" ru="кошка" />
-  <Cadena es="perro" en="dog" ru="собака" />
-  <Cadena es="lobo" en="wolf" ru="волк" />
+  <Cadena es="perro" en="dog" ru="пёс" />
+  <Cadena es="búho" en="owl" ru="сова" />
   <Cadena es="erizo" en="hedgehog" ru="ёж" />
   <Cadena es="cebra" en="zebra" ru="зебра" />
 </Cadenas>
@@ -216,10 +216,10 @@ TEST_F(ImagesManagerTest, ShuffledWordsPutSimpleUnusedWordsFirstAndCountNothing)
 
 TEST_F(ImagesManagerTest, ALanguageChangeRefilesTheWordsByTheirNewInitials)
 {
-    ImagesManager::SetLetterImages(Words({"gato", "perro", "lobo", "erizo", "cebra"}));
+    ImagesManager::SetLetterImages(Words({"gato", "perro", "búho", "erizo", "cebra"}));
     LogCapture log;
     EXPECT_EQ(ImagesManager::SortearImagen("g")->NameCurrentLanguage, "gato");
-    EXPECT_TRUE(ImagesManager::IsRareInitial("b"));  // lobo, cebra
+    EXPECT_TRUE(ImagesManager::IsRareInitial("b"));  // búho, topped up with cebra
 
     LocalizationManager::SetLanguage("ru");
     LetterImage* cat = ImagesManager::SortearImagen("К");
@@ -236,7 +236,7 @@ TEST_F(ImagesManagerTest, ALanguageChangeRefilesTheWordsByTheirNewInitials)
     EXPECT_TRUE(log.Contains("Idioma: ru"));
 
     LocalizationManager::SetLanguage("en");
-    EXPECT_EQ(ImagesManager::SortearImagen("d")->NameCurrentLanguage, "dog");
+    EXPECT_EQ(ImagesManager::SortearImagen("c")->NameCurrentLanguage, "cat");
     EXPECT_EQ(NameSet(ImagesManager::LetterImages("z")), (std::set<std::string>{"cebra"}));
     EXPECT_EQ(log.Count("Loading pictures"), 3);
 }
