@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -426,11 +428,21 @@ void Engine::KeepScreenAwake()
         SDL_DisableScreenSaver();
 }
 
+namespace {
+// Set from a signal handler: a lock-free flag is all such a handler may touch.
+std::atomic<bool> g_stopRequested{false};
+extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
+} // namespace
+
 int Engine::RunWindowLoop()
 {
+    // Closing from the desktop session (or Ctrl+C in a terminal) ends the loop like the window's
+    // close button, so the game shuts down cleanly.
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
-    while (!Platform::QuitRequested()) {
+    while (!Platform::QuitRequested() && !g_stopRequested.load()) {
         uint64_t start = SDL_GetPerformanceCounter();
         if (!PumpEvents())
             break;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Platform.h"
 #include "engine/store/Settings.h"
 #include "engine/store/Store.h"
 
@@ -42,10 +43,9 @@ void Services::UseStore(std::unique_ptr<Store> store) { StoreSlot() = std::move(
 void Services::OpenDataDir(const std::string& dir)
 {
     _dataDir = dir;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec)
-        Log::Warning("cannot create the data folder " + dir + ": " + ec.message() + "; progress will not be kept");
+    // The folder holds the child's progress: private to the user, like the files in it.
+    if (!Platform::MakeFolders(dir))
+        Log::Warning("cannot create the data folder " + dir + "; progress will not be kept");
     auto path = std::filesystem::path(dir);
     if (auto store = Store::Open((path / "abracadino.db").string()))
         StoreSlot() = std::move(store);

@@ -4,30 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/store/Json.h"
+
 namespace engine {
 
-std::string JsonWriter::Quote(std::string_view text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+std::string JsonWriter::Quote(std::string_view text) { return Json::Quote(text); }
 
 void JsonWriter::Key(std::string_view key)
 {

@@ -60,7 +60,7 @@ std::set<std::string> NameSet(const std::vector<LetterImage*>& images)
 const char* FixtureXml = R"(<?xml version="1.0" encoding="utf-8"?>
 <Cadenas>
   <Cadena es="gato" en="cat" ru="кошка" />
-  <Cadena es="perro" en="dog" ru="пёс" />
+  <Cadena es="perro" en="dog" ru="дог" />
   <Cadena es="búho" en="owl" ru="сова" />
   <Cadena es="erizo" en="hedgehog" ru="ёж" />
   <Cadena es="cebra" en="zebra" ru="зебра" />

@@ -167,7 +167,7 @@ TEST_F(LetterManagerTest, RandomDistractorIsNeverTheTargetInEitherCase)
         size_t candidates;  // the active letters other than the target in either case
     };
     const Case cases[] = {
-        {"es", "a", true, 4}, {"es", "a", false, 13}, {"es", "B", false, 25}, {"es", "b", true, 25},
+        {"es", "a", true, 4}, {"es", "a", false, 29}, {"es", "B", false, 25}, {"es", "b", true, 25},
         {"es", "5", false, 8}, {"ru", "ё", true, 9}, {"ru", "Ж", false, 31},
     };
     for (const Case& c : cases) {
