@@ -59,7 +59,15 @@ void GameManager::SeleccionarBruja(int seleccion, bool minijuego)
     BrujaSeleccionada = seleccion;
     DatosJuego::SetBrujaSeleccionada(seleccion);
     EstadoBruja = DatosJuego::GetEstadoBruja(seleccion);
-    Nivel = minijuego ? std::to_string(seleccion) + "-mj" : std::to_string(seleccion) + "-" + std::to_string(EstadoBruja);
+    // Built by appending: g++ 12 warns wrongly on some chained string sums at -O3.
+    std::string nivel = std::to_string(seleccion);
+    if (minijuego) {
+        nivel.append("-mj");
+    } else {
+        nivel.push_back('-');
+        nivel.append(std::to_string(EstadoBruja));
+    }
+    Nivel = std::move(nivel);
     LeerNivel(false);
 }
 
@@ -154,7 +162,7 @@ void GameManager::ResetShared()
     ObjetivoNivel = 100;
     BrujaSeleccionada = 1;
     ZonaDidactica = false;
-    letraCorrectaGameplay = "A";
+    letraCorrectaGameplay.assign(1, 'A');
     _puntuacion = -1;
     _estrellas = 0;
     _letraEntregada.clear();

@@ -85,7 +85,7 @@ void ImagesManager::Initialize(bool force)
 
     for (const std::string& letra : Unicode::CodePoints(Alphabet())) {
         auto& lista = porInicial[letra];
-        if (lista.size() < 3) {
+        if (lista.size() <= 3) {
             for (auto& entrada : letterImagesArray) {
                 LetterImage* imagen = entrada.get();
                 if (!imagen || repetidas.count(imagen))

@@ -103,16 +103,23 @@ void Component::StepRoutines()
 
 void Component::RegisterCall(std::string name, std::function<void()> method)
 {
+    _calls[std::move(name)] = [m = std::move(method)](const CallArgument&) { m(); };
+}
+
+void Component::RegisterCall(std::string name, std::function<void(const CallArgument&)> method)
+{
     _calls[std::move(name)] = std::move(method);
 }
 
-bool Component::Call(std::string_view name)
+bool Component::Call(std::string_view name) { return Call(name, CallArgument{}); }
+
+bool Component::Call(std::string_view name, const CallArgument& argument)
 {
     auto it = _calls.find(name);
     if (it == _calls.end())
         return false;
     auto method = it->second; // the call may register or replace calls
-    method();
+    method(argument);
     return true;
 }
 

@@ -18,6 +18,13 @@ class Transform;
 class Collider2D;
 class JsonWriter;
 
+// The argument an animation event or a message passes to a named call.
+struct CallArgument {
+    std::string text;
+    float number = 0;
+    int integer = 0;
+};
+
 // Identifies one running routine of a component, for StopRoutine.
 struct RoutineId {
     uint64_t value = 0;
@@ -74,8 +81,11 @@ public:
 
     // ---- Named calls: methods that delayed calls and animation events reach by name.
     void RegisterCall(std::string name, std::function<void()> method);
+    // A method that takes the event's or message's argument.
+    void RegisterCall(std::string name, std::function<void(const CallArgument&)> method);
     // Runs a registered method now; false (and nothing runs) when the name is not registered.
     bool Call(std::string_view name);
+    bool Call(std::string_view name, const CallArgument& argument);
     bool HasCall(std::string_view name) const;
 
     // ---- Delayed calls in game time; they do not advance while the time scale is 0, survive a
@@ -112,7 +122,7 @@ private:
     int _stepping = 0;
     uint64_t _nextRoutine = 1;
     std::vector<std::unique_ptr<Running>> _routines;
-    std::map<std::string, std::function<void()>, std::less<>> _calls;
+    std::map<std::string, std::function<void(const CallArgument&)>, std::less<>> _calls;
 };
 
 } // namespace engine

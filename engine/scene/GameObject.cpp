@@ -68,13 +68,13 @@ void GameObject::RefreshActivation()
         child->gameObject()->RefreshActivation();
 }
 
-bool GameObject::SendMessage(std::string_view method)
+bool GameObject::SendMessage(std::string_view method, const CallArgument& argument)
 {
     bool any = false;
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (!c->IsDestroyed() && c->HasCall(method)) {
-            c->Call(method);
+            c->Call(method, argument);
             any = true;
         }
     }

@@ -96,7 +96,7 @@ public:
 
     // Calls a named method on every component of this object that registered it (animation
     // events and messages). Returns whether any did.
-    bool SendMessage(std::string_view method);
+    bool SendMessage(std::string_view method, const CallArgument& argument = {});
 
     // Engine-side bookkeeping.
     void Attach(std::unique_ptr<Component> component);
