@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,19 @@ EspeakWorker& EspeakWorker::Instance()
 EspeakWorker::EspeakWorker()
 {
     g_worker = this;
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread(&EspeakWorker::GuardedRun, this);
+}
+
+void EspeakWorker::GuardedRun(EspeakWorker* self)
+{
+    // espeak-ng 1.51 sometimes reads on past the end of a word buffer of its own until it meets a
+    // space (Spanish "colores" does it). On a thread's stack that scan can run off the top and
+    // crash the game; a band of spaces above the library's frames ends it inside our memory.
+    std::array<char, 16384> spaces;
+    spaces.fill(' ');
+    asm volatile("" : : "r"(spaces.data()) : "memory");
+    self->Run();
+    asm volatile("" : : "r"(spaces.data()) : "memory");
 }
 
 EspeakWorker::~EspeakWorker()

@@ -48,6 +48,7 @@ private:
     };
 
     EspeakWorker();
+    static void GuardedRun(EspeakWorker* self);
     void Run();
     void Start();
     void WaitReady();
