@@ -281,20 +281,26 @@ void SoundSource::MixLocked(float* out, int frames, float* scratch)
     for (auto& v : _oneShots)
         if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
             v.active = false;
+    // After a seek or restart of a MIDI clip the new stream may not be rendered yet (the sound
+    // card asked right after the call): the old place keeps sounding until it is, so the
+    // cross-fade never passes through a gap.
+    const bool replacementWaits = _playing && _main.active && _main.stream && !_main.started;
     for (auto& v : _fading)
-        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits))
             v.active = false;
 }
 
-bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch)
+bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold)
 {
     const bool synthesize = _core->Synthesize();
     const bool mayWait = _core->MayWait();
     const float from = voice.applied < 0.0f ? voice.gain * volume : voice.applied;
     // A retired voice reaches silence after its fade; frames past that are not mixed.
-    const bool fading = voice.fadeLeft > 0;
+    const bool fading = voice.fadeLeft > 0 && !hold;
     const int mixFrames = fading ? std::min(frames, voice.fadeLeft) : frames;
-    const float target = fading ? from * float(voice.fadeLeft - mixFrames) / float(voice.fadeLeft) : voice.gain * volume;
+    const float target = hold   ? from
+                         : fading ? from * float(voice.fadeLeft - mixFrames) / float(voice.fadeLeft)
+                                  : voice.gain * volume;
     frames = mixFrames;
     int got = 0;
     bool stereo = false;

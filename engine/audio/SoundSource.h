@@ -87,8 +87,9 @@ private:
     void PruneOneShots();
     // Mixer, lock held: adds this source's frames to `out` (interleaved stereo).
     void MixLocked(float* out, int frames, float* scratch);
-    // Returns false once the voice has ended.
-    bool MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch);
+    // Returns false once the voice has ended. `hold` keeps a fading voice at its level (the
+    // voice replacing it has no audio yet).
+    bool MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold = false);
 
     std::shared_ptr<MixerCore> _core;
     std::shared_ptr<AudioClip> _clip;
