@@ -4,6 +4,9 @@
 
 #include "core/CinematicaManager.h"
 #include "core/GameManager.h"
+#include "core/ImagesManager.h"
+#include "core/LetterImageList.h"
+#include "core/VoiceManager.h"
 #include "core/LoadCompany.h"
 #include "core/LogoScript.h"
 #include "core/MusicManager.h"
@@ -94,6 +97,15 @@ void BuildCompany(Scene& s)
     logo->AddComponent<LogoScript>();
 
     s.CreateObject("GameManager")->AddComponent<GameManager>();
+
+    // The voice speaks in every scene from now on.
+    auto* voice = s.CreateObject("VoiceManager");
+    voice->AddComponent<AudioSource>();
+    voice->AddComponent<VoiceManager>();
+    DontDestroyOnLoad(voice);
+
+    auto* images = s.CreateObject("ImagesManager")->AddComponent<ImagesManager>();
+    images->imageList = LetterImageListSO::Packaged();
 }
 
 // Ends the stand-in cinematic the way the skip button does.

@@ -168,6 +168,7 @@ void AudioSource::Speak(std::string_view text, std::string_view culture)
     if (!_speech)
         return;
     auto voice = _speech->FindVoice(culture);
+    _voiceName = voice ? *voice : std::string();
     if (!voice)
         return; // no voice for that culture on this machine: silence, as on a device without one
     _speech->Speak(text, *voice);

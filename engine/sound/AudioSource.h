@@ -45,6 +45,8 @@ public:
     // voice for the culture ("sv-SE"); silent when no voice fits.
     void Speak(std::string_view text, std::string_view culture);
     bool isSpeaking() const;
+    // The voice of the last sentence ("" when none fitted its culture).
+    const std::string& voiceName() const { return _voiceName; }
 
     void Awake() override;
     void OnDisable() override;
@@ -62,6 +64,7 @@ private:
     bool _playing = false;
     std::shared_ptr<SoundSource> _sound;
     std::unique_ptr<SpeechEngine> _speech;
+    std::string _voiceName;
 };
 
 } // namespace engine

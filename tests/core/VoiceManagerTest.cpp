@@ -1,0 +1,89 @@
+// Abracadino — the voice: culture by saved language, the switch, and speaking at once.
+#include "support/EngineFixture.h"
+
+#include "core/DatosJuego.h"
+#include "core/VoiceManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sound/AudioSource.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+class VoiceManagerTest : public test::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        withAudio = true;
+        EngineFixture::SetUp();
+        VoiceManager::ResetShared();
+        Services::settings().Clear();
+    }
+    AudioSource* MakeManager()
+    {
+        auto* go = scene().CreateObject("VoiceManager");
+        auto* source = go->AddComponent<AudioSource>();
+        go->AddComponent<VoiceManager>();
+        Step();
+        return source;
+    }
+};
+
+} // namespace
+
+TEST_F(VoiceManagerTest, TheVoiceFollowsTheSavedLanguage)
+{
+    struct Case {
+        const char* idioma;
+        const char* culture;
+        const char* voicePrefix; // the language of the voice that speaks
+    } cases[] = {
+        {"sv", "sv-SE", "sv"}, {"ru", "ru-RU", "ru"}, {"es", "es-ES", "es"}, {"de", "de-DE", "de"},
+        {"en", "en-US", "en"}, {"xx", "en-US", "en"}, {"da", "da-DK", "da"},
+    };
+    for (auto& c : cases) {
+        VoiceManager::ResetShared();
+        DatosJuego::SetIdioma(c.idioma);
+        SceneManager::LoadScene("TestScene");
+        Step();
+        auto* source = MakeManager();
+        EXPECT_EQ(VoiceManager::VoiceLanguage, c.culture) << c.idioma;
+        VoiceManager::TTSRead("hola");
+        // espeak names its voices by family and language: "gmq/sv".
+        std::string voice = source->voiceName();
+        std::string language = voice.substr(voice.rfind('/') + 1);
+        EXPECT_EQ(language.substr(0, 2), c.voicePrefix) << c.idioma << " spoke with " << voice;
+        EXPECT_TRUE(source->isSpeaking()) << c.idioma;
+    }
+}
+
+TEST_F(VoiceManagerTest, RemoteSettingsChangeTheSpanishCultureAndTheSwitchSilencesIt)
+{
+    Services::settings().SetString("SpanishCode", "es-MX");
+    DatosJuego::SetIdioma("es");
+    auto* source = MakeManager();
+    EXPECT_EQ(VoiceManager::VoiceLanguage, "es-MX");
+    VoiceManager::Instance()->SetVoiceEnabled(false);
+    EXPECT_FALSE(DatosJuego::Voz());
+    VoiceManager::TTSRead("no digas nada");
+    EXPECT_FALSE(source->isSpeaking());
+    EXPECT_EQ(VoiceManager::lastSpoken(), "");
+}
+
+TEST_F(VoiceManagerTest, WithoutAManagerNothingIsSpokenAndItSaysSo)
+{
+    VoiceManager::TTSRead("hola");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No hay instance de voiceManager"));
+}
+
+TEST_F(VoiceManagerTest, ReadingBeforeTheFirstFrameChoosesTheVoiceThere)
+{
+    DatosJuego::SetIdioma("it");
+    auto* go = scene().CreateObject("VoiceManager");
+    go->AddComponent<AudioSource>();
+    go->AddComponent<VoiceManager>();
+    VoiceManager::TTSRead("ciao");
+    EXPECT_TRUE(VoiceManager::initialized);
+    EXPECT_EQ(VoiceManager::VoiceLanguage, "it-IT");
+}
