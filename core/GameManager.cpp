@@ -2,6 +2,8 @@
 #include "core/GameManager.h"
 
 #include "core/DatosJuego.h"
+#include "core/ImagesManager.h"
+#include "core/VoiceManager.h"
 #include "core/LocalizationManager.h"
 #include "engine/app/Engine.h"
 #include "engine/automation/JsonWriter.h"
@@ -112,6 +114,8 @@ void GameManager::SeleccionarIdioma(std::string_view idioma)
     if (LocalizationManager::Language() != idioma)
         return;
     DatosJuego::SetIdioma(idioma);
+    VoiceManager::ReloadLanguage();
+    ImagesManager::Initialize(true);
     if (IsRussian())
         DatosJuego::SetLetraLigada(false);
 }
