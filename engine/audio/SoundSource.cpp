@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int FadeFrames = 256;
+constexpr float SilentLevel = 1e-3f;
 
 // Samples kind clips are made on first use; doing it before taking the mixer's lock keeps the
 // device thread from waiting on a recipe.
@@ -223,8 +224,14 @@ void SoundSource::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cli
         return;
     voice.cursor = startFrame;
     voice.active = true;
-    if (startFrame > 0)
-        voice.applied = 0.0f;   // begins inside the sound: glide in instead of a step
+    // Begins inside the sound: glide in instead of a step.
+    if (voice.kind == AudioClip::Kind::Samples) {
+        if (std::fabs(voice.samples[startFrame]) > SilentLevel)
+            voice.applied = 0.0f;
+        voice.softEnd = std::fabs(voice.samples[voice.length - 1]) > SilentLevel;
+    } else if (startFrame > 0) {
+        voice.applied = 0.0f;
+    }
     if (voice.kind == AudioClip::Kind::Midi && _core->Renderer())
         voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
 }
@@ -317,8 +324,16 @@ bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, in
                 voice.cursor = 0;
             }
             const int n = int(std::min<int64_t>(frames - got, voice.length - voice.cursor));
-            if (synthesize)
+            if (synthesize) {
                 std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                if (!loop && voice.softEnd) {
+                    for (int i = 0; i < n; ++i) {
+                        const int64_t left = voice.length - (voice.cursor + i);
+                        if (left < FadeFrames)
+                            scratch[got + i] *= float(left) / FadeFrames;
+                    }
+                }
+            }
             voice.cursor += n;
             got += n;
         }
@@ -369,17 +384,18 @@ bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, in
 
     if (synthesize && got > 0) {
         // The gain glides across the block: fades driven once a frame stay free of zipper noise.
-        const float step = (target - from) / float(frames);
+        const float span = target - from;
+        const float perFrame = 1.0f / float(frames);
         float g = from;
         if (stereo) {
             for (int i = 0; i < got; ++i) {
-                g += step;
+                g = from + span * (float(i + 1) * perFrame);
                 out[i * 2] += scratch[i * 2] * g;
                 out[i * 2 + 1] += scratch[i * 2 + 1] * g;
             }
         } else {
             for (int i = 0; i < got; ++i) {
-                g += step;
+                g = from + span * (float(i + 1) * perFrame);
                 out[i * 2] += scratch[i] * g;
                 out[i * 2 + 1] += scratch[i] * g;
             }

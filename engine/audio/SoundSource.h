@@ -26,7 +26,9 @@ class MixerCore;
 // One-shots overlap whatever the source plays, follow its volume and pause, and are not cut
 // by Stop() (StopOneShots() does that), the way game engines usually behave.
 // Whatever is cut while it sounds (Stop, a seek, a restart, a new clip) fades out over 6 ms
-// rather than clicking; a clip started inside itself fades in over its first block.
+// rather than clicking; a clip started where it is not silent (inside itself, or a texture)
+// glides in over its first block, and one that does not end in silence fades over its last
+// 6 ms when it is not looping.
 class SoundSource {
 public:
     explicit SoundSource(std::shared_ptr<MixerCore> core);
@@ -76,6 +78,7 @@ private:
         bool active = false;
         bool started = false;                   // a MIDI stream had audio ready once
         int fadeLeft = 0;                       // > 0: a retired voice fading to silence
+        bool softEnd = false;                   // the clip does not end in silence
     };
 
     // Main thread, mixer lock held.

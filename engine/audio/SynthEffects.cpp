@@ -131,11 +131,11 @@ std::vector<float> Whoosh(const Context& c, Noise& noise)
 std::vector<float> Swish(const Context& c, Noise& noise)
 {
     std::vector<float> out(std::size_t(c.frames));
-    Svf bp;
+    Svf bp, lp;
     for (int64_t i = 0; i < c.frames; ++i) {
         const double u = double(i) / double(c.frames);
         const double hz = c.pitch * (900.0 + 2100.0 * u);
-        const float band = bp.Process(noise.White(), hz, 1.5).band;
+        const float band = lp.Process(bp.Process(noise.White(), hz, 1.5).band, 5000.0 * c.pitch, 0.7).low;
         const double env = u < 0.3 ? std::pow(std::sin(0.5 * Pi * u / 0.3), 2.0)
                                    : std::pow(std::cos(0.5 * Pi * (u - 0.3) / 0.7), 2.0);
         out[std::size_t(i)] = float(band * env);
@@ -286,12 +286,12 @@ std::vector<float> Wind(const Context& c, Noise& noise)
 
 std::vector<float> Rumble(const Context& c, Noise& noise)
 {
-    Svf low, mid;
+    Svf low, mid, soft;
     return LoopedTexture(c.frames, [&](int64_t, double u) {
         const double roll = 0.8 + 0.2 * std::sin(2.0 * Pi * 16.0 * u);
         const float deep = low.Process(noise.White(), 180.0 * c.pitch, 0.8).low;
         const float grit = mid.Process(noise.White(), 600.0 * c.pitch, 1.2).band * 0.25f;
-        return float((deep + grit) * roll);
+        return float(soft.Process(float((deep + grit) * roll), 2000.0 * c.pitch, 0.7).low);
     });
 }
 

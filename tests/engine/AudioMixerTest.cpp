@@ -65,6 +65,10 @@ TEST_F(MixerTest, TwoSourcesAddUpAndVolumeZeroIsSilent)
     a->Play();
     b->Play();
     silent->Play();
+    // A clip that does not start in silence glides in over the first block, then holds.
+    const auto first = Render(1024);
+    EXPECT_LT(first[0], 0.01f);
+    EXPECT_FLOAT_EQ(first[1023], 0.375f);
     for (float v : Render(2048))
         ASSERT_FLOAT_EQ(v, 0.375f);
 
@@ -79,11 +83,15 @@ TEST_F(MixerTest, TwoSourcesAddUpAndVolumeZeroIsSilent)
 TEST_F(MixerTest, ClipThatDoesNotLoopEndsAndRewinds)
 {
     auto s = mixer->CreateSource();
-    s->SetClip(Constant(0.5f, 1500));
+    s->SetClip(Constant(0.5f, 3000));
     s->Play();
+    Render(1024);
     const auto out = Render(2048);
-    EXPECT_FLOAT_EQ(out[1499], 0.5f);
-    EXPECT_EQ(out[1500], 0.0f);
+    EXPECT_FLOAT_EQ(out[1000], 0.5f);
+    // It does not end in silence, so its last 256 frames fade out instead of clicking.
+    EXPECT_LT(std::fabs(out[3000 - 1024 - 1]), 0.5f / 128);
+    EXPECT_GT(out[3000 - 1024 - 128], 0.2f);
+    EXPECT_EQ(out[3000 - 1024], 0.0f);
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(s->GetTime(), 0.0);
 }
@@ -193,6 +201,7 @@ TEST_F(MixerTest, TooManyOneShotsReplaceTheOldest)
     for (int i = 0; i < SoundSource::MaxOneShots + 4; ++i)
         s->PlayOneShot(Constant(0.01f, Rate));
     EXPECT_EQ(s->OneShotsPlaying(), SoundSource::MaxOneShots);
+    Render(1024);
     EXPECT_NEAR(Render(10)[0], 0.01f * SoundSource::MaxOneShots, 1e-5);
 }
 
@@ -202,6 +211,7 @@ TEST_F(MixerTest, MasterVolumeScalesEverythingAndOutputStaysInRange)
     s->SetClip(Constant(0.8f, Rate));
     s->PlayOneShot(Constant(0.8f, Rate));
     s->Play();
+    Render(1024);
     EXPECT_FLOAT_EQ(Render(100)[50], 1.0f);   // 1.6 is clipped, never wrapped
     mixer->SetMasterVolume(0.25f);
     Render(1024);
