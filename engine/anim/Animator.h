@@ -2,8 +2,10 @@
 // object and its children, transitions, and events that call named methods.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -84,8 +86,13 @@ struct AnimatorController {
     const AnimState* Find(std::string_view name) const;
 };
 
+class SpriteRenderer;
+class TextRenderer;
+
 class Animator : public Component {
 public:
+    ~Animator() override;
+
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;
     // Runs on unscaled time (menus that animate while the game is paused).
@@ -106,7 +113,10 @@ public:
     // Time in the current state's clip, as a fraction of its length (grows past 1 for loops).
     float normalizedTime() const;
 
+    // Joins the animators that advance each frame.
     void OnEnable() override;
+    // Leaves them; the next enable starts again from the default state (parameters are kept).
+    void OnDisable() override;
     void Inspect(JsonWriter& out) const override;
     const char* TypeName() const override { return "Animator"; }
 
@@ -116,14 +126,41 @@ public:
     static const std::vector<Animator*>& All();
 
 private:
+    // What one track of the current clip writes to, looked up once when its state is entered.
+    struct Binding {
+        Ref<GameObject> object;
+        Ref<SpriteRenderer> sprite;
+        Ref<TextRenderer> text;
+    };
+
     void Enter(const std::string& state, float normalizedTime);
     void Apply();
     bool ConditionsHold(const AnimTransition& t) const;
+    // Takes a newly assigned controller and enters its default state when nothing is playing.
+    bool Ready();
+    void Bind();
+    // Fires the events whose times fall in (from, to] of the clip, or [from, to] when inclusive.
+    // False when an event changed the state or removed the animator: stop using this frame.
+    bool FireEvents(float from, float to, bool inclusive);
+    const AnimTransition* FindTransition() const;
+    bool Known(std::string_view parameter) const;
+    float Value(std::string_view parameter) const;
+    void Set(std::string_view parameter, float value);
+    // Logs one line the first time a name is missing, so a per-frame call does not flood the log.
+    void Report(std::string_view what, std::string_view name) const;
+
+    static inline std::vector<Animator*> _all;
 
     std::string _state;
     float _time = 0;
     std::map<std::string, float, std::less<>> _values;
     bool _entered = false;
+    bool _pending = false;          // the entered state's first events and pose are still due
+    uint32_t _serial = 0;           // counts entries, so an event that switches state is noticed
+    const AnimState* _current = nullptr;
+    std::shared_ptr<const AnimatorController> _bound; // keeps _current valid
+    std::vector<Binding> _bindings;
+    mutable std::set<std::string, std::less<>> _reported;
 };
 
 } // namespace engine

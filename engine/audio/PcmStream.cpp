@@ -15,6 +15,21 @@ PcmStream::PcmStream(int sourceRate)
 {
 }
 
+int PcmStream::SourceRate() const
+{
+    std::lock_guard lock(_mutex);
+    return _sourceRate;
+}
+
+void PcmStream::SetSourceRate(int sourceRate)
+{
+    if (sourceRate <= 0)
+        return;
+    std::lock_guard lock(_mutex);
+    _sourceRate = sourceRate;
+    _step = double(sourceRate) / AudioFormat::SampleRate;
+}
+
 void PcmStream::Begin(uint64_t utterance)
 {
     {

@@ -20,7 +20,9 @@ public:
     PcmStream(const PcmStream&) = delete;
     PcmStream& operator=(const PcmStream&) = delete;
 
-    int SourceRate() const { return _sourceRate; }
+    int SourceRate() const;
+    // The producer's real rate, once it knows it (before its first Push).
+    void SetSourceRate(int sourceRate);
 
     // Producer side, any thread.
     void Begin(uint64_t utterance);
@@ -44,8 +46,8 @@ public:
 private:
     void Emit(bool flush);
 
-    const int _sourceRate;
-    const double _step;   // input samples per output frame
+    int _sourceRate;
+    double _step;   // input samples per output frame
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<float> _queue;

@@ -208,6 +208,8 @@ void EspeakWorker::Speak(Request& request)
         stream.End(request.utterance);
         return;
     }
+    if (stream.SourceRate() != _sampleRate)
+        stream.SetSourceRate(_sampleRate);
     _current = &request;
     _heard = false;
     _preRoll.clear();

@@ -23,6 +23,8 @@ namespace engine {
 // says stop; espeak_Cancel would wait for the end of the sentence).
 class EspeakWorker {
 public:
+    static constexpr int DefaultSampleRate = 22050;
+
     static EspeakWorker& Instance();
     ~EspeakWorker();
     EspeakWorker(const EspeakWorker&) = delete;
@@ -62,7 +64,7 @@ private:
     std::atomic<bool> _quit{false};
     bool _ready = false;
     bool _available = false;
-    int _sampleRate = 22050;
+    int _sampleRate = DefaultSampleRate;
     std::string _version;
     std::vector<VoiceInfo> _voices;
 

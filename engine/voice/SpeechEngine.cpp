@@ -21,9 +21,11 @@ std::string Lower(std::string_view s)
 
 SpeechEngine::SpeechEngine(std::shared_ptr<SoundSource> output) : _output(std::move(output))
 {
-    // Asking for the rate starts the worker; it is known before the first sentence is spoken.
-    _stream = std::make_shared<PcmStream>(EspeakWorker::Instance().SampleRate());
+    // espeak-ng speaks at 22050 Hz; the worker corrects the stream should a build differ, so
+    // making an engine never waits for the library to start (it starts now, on its thread).
+    _stream = std::make_shared<PcmStream>(EspeakWorker::DefaultSampleRate);
     _clip = AudioClip::FromStream("speech", _stream);
+    EspeakWorker::Instance();
 }
 
 SpeechEngine::~SpeechEngine()

@@ -22,6 +22,8 @@ std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const RenderOptions& optio
 
 namespace sdl {
 namespace {
+// Each apple of a number picture ("apples:N"), in pixels of the picture.
+constexpr int ApplePx = 96;
 
 // Text ids carry this bit so they never collide with registered images.
 constexpr SpriteId TextIdBit = 0x80000000u;
@@ -212,6 +214,10 @@ SpriteId SdlRenderBackend::Sprite(std::string_view key)
     } else if (StartsWith(key, "shape:")) {
         entry.source = Source::Shape;
         entry.detail = name.substr(6);
+    } else if (StartsWith(key, "apples:")) {
+        // "apples:3": that many apples in rows of three, the picture of a number.
+        entry.source = Source::Apples;
+        entry.detail = name.substr(7);
     } else {
         entry.source = Source::File;
         entry.detail = !name.empty() && name[0] == '/' ? name : AssetsDir() + "/" + name;
@@ -284,6 +290,18 @@ void SdlRenderBackend::Describe(SpriteEntry& entry)
         MakeReady(entry);
         return;
     }
+    case Source::Apples: {
+        int n = std::atoi(entry.detail.c_str());
+        if (n < 1 || n > 12) {
+            Log::Warning("Renderer: cannot draw \"" + entry.key + "\"; drawing a placeholder");
+            UsePlaceholder(entry);
+            return;
+        }
+        int cols = std::min(n, 3), rows = (n + 2) / 3;
+        entry.width = cols * ApplePx;
+        entry.height = rows * ApplePx;
+        return;
+    }
     case Source::Missing: UsePlaceholder(entry); return;
     }
 }
@@ -337,6 +355,28 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
         entry.width = image.width, entry.height = image.height;
         if (image.width <= _atlas->MaxEntryPx() && image.height <= _atlas->MaxEntryPx())
             image.BleedIntoTransparent();
+        break;
+    }
+    case Source::Apples: {
+        TTF_Font* font = _fonts.Emoji();
+        SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, "🍎", {255, 255, 255, 255}) : nullptr;
+        RgbaImage apple = RgbaImage::FromSurface(surface);
+        SDL_FreeSurface(surface);
+        if (apple.Empty()) {
+            UsePlaceholder(entry);
+            break;
+        }
+        RgbaImage one = apple.Resized(ApplePx - 8, (ApplePx - 8) * apple.height / std::max(1, apple.width));
+        int n = std::atoi(entry.detail.c_str());
+        image = RgbaImage(entry.width, entry.height);
+        for (int i = 0; i < n; ++i) {
+            int row = i / 3, inRow = std::min(3, n - row * 3), col = i % 3;
+            // Short last rows are centred, so the apples read as a tidy group.
+            int x = (entry.width - inRow * ApplePx) / 2 + col * ApplePx + 4;
+            int y = row * ApplePx + 4;
+            image.CompositeOver(one, x, y);
+        }
+        image.BleedIntoTransparent();
         break;
     }
     case Source::Missing: break;

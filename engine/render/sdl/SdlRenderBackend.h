@@ -62,7 +62,7 @@ public:
     static std::string AssetsDir();
 
 private:
-    enum class Source : uint8_t { File, Emoji, Shape, Missing };
+    enum class Source : uint8_t { File, Emoji, Shape, Apples, Missing };
     struct SpriteEntry {
         std::string key;
         Source source = Source::Missing;
