@@ -68,7 +68,6 @@ public:
     void Awake() override;
     // Every frame: the size change in progress, the magnet's pull and the sound loops.
     void Update() override;
-    void OnDisable() override;
     void Inspect(engine::JsonWriter& out) const override;
     const char* TypeName() const override { return "PlayerController"; }
 

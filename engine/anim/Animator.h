@@ -138,6 +138,7 @@ private:
     bool ConditionsHold(const AnimTransition& t) const;
     // Takes a newly assigned controller and enters its default state when nothing is playing.
     bool Ready();
+    void TakeController();
     void Bind();
     // Fires the events whose times fall in (from, to] of the clip, or [from, to] when inclusive.
     // False when an event changed the state or removed the animator: stop using this frame.

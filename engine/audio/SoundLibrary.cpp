@@ -329,6 +329,28 @@ const std::vector<std::shared_ptr<AudioClip>>& NoClips()
 
 } // namespace
 
+SoundLibrary::~SoundLibrary()
+{
+    if (_preparer.joinable())
+        _preparer.join();
+}
+
+void SoundLibrary::PrepareInBackground()
+{
+    if (_preparer.joinable())
+        _preparer.join();
+    std::vector<std::shared_ptr<AudioClip>> made;
+    for (const auto& [name, clips] : _sounds)
+        for (const auto& clip : clips)
+            if (clip->GetKind() == AudioClip::Kind::Samples)
+                made.push_back(clip);
+    // Samples() makes each clip once; a play that needs one first simply waits for it.
+    _preparer = std::thread([made = std::move(made)] {
+        for (const auto& clip : made)
+            clip->Samples();
+    });
+}
+
 bool SoundLibrary::Load()
 {
     const auto root = Resources::Root();
@@ -376,6 +398,7 @@ bool SoundLibrary::LoadText(std::string_view json, const std::filesystem::path& 
         if (!clips.empty())
             _sounds[name] = std::move(clips);
     }
+    PrepareInBackground();
     return true;
 }
 

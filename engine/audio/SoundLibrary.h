@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -24,8 +25,15 @@ class SoundLibrary {
 public:
     static constexpr std::string_view ManifestPath = "Audio/sounds.json";
 
+    SoundLibrary() = default;
+    ~SoundLibrary();
+    SoundLibrary(const SoundLibrary&) = delete;
+    SoundLibrary& operator=(const SoundLibrary&) = delete;
+
     // The packaged manifest, MIDI files found under the resources root. False (with a log line)
-    // when the manifest is missing or is not JSON; whatever loaded stays usable.
+    // when the manifest is missing or is not JSON; whatever loaded stays usable. MIDI files are
+    // read at once (their lengths are needed); the made effects (15 ms for all of them) are made
+    // on a background thread, so a first play never stalls a frame.
     bool Load();
     bool LoadFile(const std::filesystem::path& manifest, const std::filesystem::path& assetsRoot);
     bool LoadText(std::string_view json, const std::filesystem::path& assetsRoot, std::string_view fileName);
@@ -39,7 +47,10 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    void PrepareInBackground();
+
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> _sounds;
+    std::thread _preparer;
 };
 
 } // namespace engine

@@ -18,6 +18,9 @@ Scene::~Scene()
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent)
 {
+    // A child lives in its parent's scene, so the two always go together.
+    if (parent && parent->gameObject()->scene() && parent->gameObject()->scene() != this)
+        return parent->gameObject()->scene()->CreateObject(std::move(name), parent);
     _objects.push_back(std::make_unique<GameObject>(this, std::move(name)));
     GameObject* go = _objects.back().get();
     _roots.push_back(go);

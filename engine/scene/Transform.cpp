@@ -79,6 +79,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     Transform* old = _parent;
     if (_parent)
         _parent->DetachChild(this);
+    _parent = nullptr;
+    // An object joins its new parent's scene, so a scene never frees a child of another.
+    Scene* from = _owner->scene();
+    Scene* to = parent ? parent->_owner->scene() : nullptr;
+    if (from && to && from != to) {
+        if (old)
+            from->OnParentChanged(_owner, old);
+        from->MoveObjectTo(_owner, *to);
+        old = nullptr;
+    }
     _parent = parent;
     if (parent)
         parent->_children.push_back(this);

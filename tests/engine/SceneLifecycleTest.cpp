@@ -208,3 +208,20 @@ TEST_F(LifecycleTest, TransformChainsPositionRotationAndScale)
     EXPECT_NEAR(child->transform()->localPosition().x, 0, 1e-5);
     EXPECT_EQ(parent->transform()->Find("C"), nullptr);
 }
+
+TEST_F(LifecycleTest, ChildrenLiveInTheirParentsSceneEvenWhenMadeFromAnother)
+{
+    auto* keep = scene().CreateObject("Keep");
+    DontDestroyOnLoad(keep);
+    auto* made = scene().CreateObject("MadeUnder", keep->transform());
+    auto* loose = scene().CreateObject("Loose");
+    loose->transform()->SetParent(keep->transform());
+    EXPECT_EQ(made->scene(), keep->scene());
+    EXPECT_EQ(loose->scene(), keep->scene());
+    Ref<GameObject> madeRef(made), looseRef(loose);
+    SceneManager::Register("Next", [](Scene&) {});
+    Load("Next");
+    EXPECT_TRUE(madeRef);
+    EXPECT_TRUE(looseRef);
+    EXPECT_EQ(keep->transform()->childCount(), 2);
+}
