@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Writes the story levels (assets/Levels/*.xml) from the design below.
+
+Every level is designed, not random: a seeded generator places the entries along a path that a
+child can follow, and each witch brings something new. Run it again after changing the design:
+
+    python3 tools/make-levels.py
+
+The same input always gives the same files.
+"""
+import math
+import random
+from pathlib import Path
+
+OUT = Path(__file__).resolve().parent.parent / "assets" / "Levels"
+
+# Template keys of the element templates (scenes/LevelElements.cpp).
+LETTER_TARGET, LETTER_WRONG = 0, 1
+POWER_GIANT, POWER_MAGNET, POWER_TINY, POWER_BOMB = 0, 1, 2, 3
+HAZARDS = [0, 1, 2, 3, 4]
+
+# The player flies between these heights (world units); entries stay inside them.
+LOW, HIGH = -2.6, 2.6
+START_X = 14.0          # first entry, a little after the right edge of the view
+
+LAST_STATE = {1: 5, 2: 5, 3: 6, 4: 5, 5: 5, 6: 5}
+
+# What each witch brings, in the order a child meets them.
+WITCH_DESIGN = {
+    1: dict(length=140, wrong=0.00, groups=0, swing=0.0, hazards=0, powerups=[]),
+    2: dict(length=170, wrong=0.25, groups=2, swing=0.0, hazards=2, powerups=[]),
+    3: dict(length=190, wrong=0.30, groups=3, swing=0.3, hazards=3, powerups=[POWER_GIANT]),
+    4: dict(length=210, wrong=0.35, groups=3, swing=0.4, hazards=4, powerups=[POWER_GIANT, POWER_MAGNET]),
+    5: dict(length=230, wrong=0.40, groups=4, swing=0.5, hazards=6, powerups=[POWER_MAGNET, POWER_TINY]),
+    6: dict(length=250, wrong=0.45, groups=4, swing=0.6, hazards=8, powerups=[POWER_GIANT, POWER_MAGNET, POWER_TINY, POWER_BOMB]),
+}
+
+
+def num(v):
+    return f"{v:.2f}".rstrip("0").rstrip(".") if abs(v) >= 0.005 else "0"
+
+
+def entry(tag, x, y, type_=None, scale=1.0, swing=None):
+    attrs = []
+    if type_ is not None:
+        attrs.append(f'type="{type_}"')
+    attrs.append(f'position="{num(x)},{num(y)}"')
+    attrs.append('rotation="0,0,0"')
+    attrs.append(f'scale="{num(scale)},{num(scale)}"')
+    if swing:
+        (ha, hw, hp), (va, vw, vp) = swing
+        attrs.append(f'horizontalOscillation="{num(ha)},{num(hw)},{num(hp)}"')
+        attrs.append(f'verticalOscillation="{num(va)},{num(vw)},{num(vp)}"')
+    return f'    <{tag} {" ".join(attrs)} />'
+
+
+def path_height(x, seed):
+    """A gentle flight path: slow waves a child can follow with one finger."""
+    return 1.9 * math.sin(x / 11.0 + seed) * math.cos(x / 29.0 + 2 * seed)
+
+
+def design(witch, state, mj=False):
+    d = dict(WITCH_DESIGN[witch])
+    rng = random.Random(witch * 100 + state * 7 + (50 if mj else 0))
+    seed = rng.uniform(0, 6.28)
+    # Later states of a witch ask a little more of the child.
+    step = state - 1
+    length = d["length"] + 12 * step
+    wrong_share = min(0.55, d["wrong"] + 0.04 * step) if not (witch == 1 and state == 1) else 0.0
+    if witch == 1 and state >= 2:
+        wrong_share = 0.12 + 0.05 * (state - 2)
+    groups = d["groups"] + (1 if witch == 1 and state >= 3 else 0) + step // 2
+    swing = d["swing"] + (0.25 if witch == 1 and state >= 4 else 0.0)
+    hazards = d["hazards"] + step
+    powerups = list(d["powerups"])
+    if mj:
+        # A freed witch's extra level: a joyful ride with many stars and every power-up.
+        length = 160
+        wrong_share, groups, swing, hazards = 0.2, 3, 0.3, 2
+        powerups = [POWER_GIANT, POWER_MAGNET, POWER_TINY, POWER_BOMB]
+
+    letters, group_list, stars, hazard_list, power_list = [], [], [], [], []
+    x = START_X
+    end = START_X + length
+    spacing = 4.2 - 0.1 * min(witch, 6)
+    group_at = set(rng.sample(range(4, int(length / spacing) - 4), k=min(groups, max(0, int(length / spacing) - 8))))
+    i = 0
+    max_points = 0
+    while x < end:
+        y = max(LOW, min(HIGH, path_height(x, seed)))
+        if i in group_at:
+            # Three target letters in a row along the path: the group pays its bonus.
+            members = []
+            for k in range(3):
+                gx = x + k * 1.6
+                gy = max(LOW, min(HIGH, path_height(gx, seed)))
+                members.append(entry("Letter", gx, gy, LETTER_TARGET))
+            group_list.append(members)
+            max_points += 3 + 3
+            x += 3 * 1.6 + spacing
+            i += 1
+            continue
+        if rng.random() < wrong_share:
+            # A wrong letter sits off the path, where the child can fly round it.
+            off = 1.8 if y < 0.5 else -1.8
+            letters.append(entry("Letter", x, max(LOW, min(HIGH, y + off)), LETTER_WRONG))
+            letters.append(entry("Letter", x + spacing * 0.5, y, LETTER_TARGET))
+            max_points += 1
+        else:
+            sw = None
+            if swing > 0 and rng.random() < swing:
+                sw = ((0.0, 0.0, 0.0), (round(rng.uniform(0.4, 0.9), 2), round(rng.uniform(1.5, 2.5), 2), round(rng.uniform(0, 6.28), 2)))
+            letters.append(entry("Letter", x, y, LETTER_TARGET, swing=sw))
+            max_points += 1
+        if i % 6 == 3:
+            stars.append(entry("Star", x + spacing * 0.5, max(LOW, min(HIGH, y + (1.2 if y < 1 else -1.2)))))
+        x += spacing
+        i += 1
+    for k in range(hazards):
+        hx = START_X + (k + 0.5) * length / max(1, hazards)
+        hy = max(LOW, min(HIGH, path_height(hx, seed) + (2.2 if path_height(hx, seed) < 0 else -2.2)))
+        hazard_list.append(entry("Hazard", hx, hy, HAZARDS[(k + witch) % len(HAZARDS)]))
+    for k, p in enumerate(powerups):
+        px = START_X + (k + 1) * length / (len(powerups) + 1) + 2
+        power_list.append(entry("PowerUp", px, max(LOW, min(HIGH, path_height(px, seed))), p))
+    # Reachable in one to three runs: a good run collects about half to three quarters.
+    target = max(10, int(round(max_points * (0.55 if witch > 1 else 0.5) / 5.0)) * 5)
+    target = min(target, max_points)
+    if mj:
+        target = max(10, int(round(max_points * 0.5 / 5.0)) * 5)
+    lines = ['<?xml version="1.0" encoding="utf-8"?>',
+             f'<!-- Witch {witch}{", extra level" if mj else f", state {state}"}: {int(length)} units, '
+             f'{max_points} points on the strip -->',
+             f'<Level Target="{target}">']
+    def section(name, items):
+        if items:
+            lines.append(f"  <{name}>")
+            lines.extend(items)
+            lines.append(f"  </{name}>")
+    section("Letters", letters)
+    if group_list:
+        lines.append("  <Groups>")
+        for members in group_list:
+            lines.append("    <Group>")
+            lines.extend("  " + m for m in members)
+            lines.append("    </Group>")
+        lines.append("  </Groups>")
+    section("Stars", stars)
+    section("Hazards", hazard_list)
+    section("PowerUps", power_list)
+    lines.append("</Level>")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    written = 0
+    for witch, last in LAST_STATE.items():
+        for state in range(1, last):
+            (OUT / f"{witch}-{state}.xml").write_text(design(witch, state), encoding="utf-8")
+            written += 1
+        (OUT / f"{witch}-mj.xml").write_text(design(witch, 1, mj=True), encoding="utf-8")
+        written += 1
+    (OUT / "default.xml").write_text(design(1, 1).replace("Witch 1, state 1", "Fallback level"), encoding="utf-8")
+    print(f"wrote {written + 1} levels to {OUT}")
+
+
+if __name__ == "__main__":
+    main()
