@@ -329,6 +329,8 @@ void PlayerController::StopTrail()
         estela->Stop();
 }
 
+bool PlayerController::hasAnimator() const { return bool(_animator); }
+
 void PlayerController::Inspect(JsonWriter& out) const
 {
     out.Field("Personaje", Personaje).Field("y", transform()->position().y).Field("velocidad", _velocidadVertical);

@@ -92,7 +92,7 @@ public:
     float scaleFactor() const { return _escalaActual; }
     float ultimaAltura() const { return _ultimaAltura; }
     bool transforming() const { return _transformando; }
-    bool hasAnimator() const { return bool(_animator); }
+    bool hasAnimator() const;
 
 private:
     void Transformar(float escala, float suelo, float techo, float offset, engine::Vec3 sombra);

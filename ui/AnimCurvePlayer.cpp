@@ -4,6 +4,7 @@
 #include "engine/automation/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 
 AnimCurvePlayer::~AnimCurvePlayer()
 {
@@ -41,6 +42,31 @@ bool AnimCurvePlayer::MayPlay(const AnimationAsset& animation, bool refuseWhileR
         return false;
     }
     return true;
+}
+
+void AnimCurvePlayer::PlayAlpha(const AnimationAsset& animation)
+{
+    if (!MayPlay(animation, true))
+        return;
+    _routine = StartRoutine(AlphaRoutine(Resolve(animation)));
+}
+
+engine::Routine AnimCurvePlayer::AlphaRoutine(AnimationAsset animation)
+{
+    engine::ScopeExit done{[this] { animPlaying = false; }};
+    _playing = animation;
+    animPlaying = true;
+    float t = 0;
+    for (;;) {
+        if (!loop && t >= 1) {
+            SetStateAtTime(1, animation);
+            co_return;
+        }
+        // Past 1 a looping fade keeps going: the curve's own wrap decides what it shows.
+        t += engine::Time::deltaTime() * animation->animSpeed;
+        ApplyAlpha(animation->animationCurve.Evaluate(t));
+        co_await engine::NextFrame();
+    }
 }
 
 std::string AnimCurvePlayer::ObjectName() const { return gameObject() ? gameObject()->name() : std::string(); }

@@ -37,7 +37,17 @@ protected:
     const AnimationAsset& Resolve(const AnimationAsset& animation) const { return animation ? animation : animSO; }
     std::string ObjectName() const;
 
+    // The fade players: play refuses while running; the routine drives ApplyAlpha every frame.
+    void PlayAlpha(const AnimationAsset& animation);
+    engine::Routine AlphaRoutine(AnimationAsset animation);
+    // Caches the alpha and shows it on the target.
+    virtual void ApplyAlpha(float /*alpha*/) {}
+    // The curve's value at a time, cached and applied (the fade players give the log line).
+    virtual void SetStateAtTime(float /*time*/, AnimationAsset /*animation*/) {}
+
     engine::RoutineId _routine;
+    // The asset of the last pass started, whose final state StopAnim shows.
+    AnimationAsset _playing;
     // True while a routine runs; the routine's guard clears it however the routine ends.
     bool animPlaying = false;
 };

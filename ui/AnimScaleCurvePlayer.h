@@ -33,5 +33,4 @@ private:
     engine::GameObject* Target() const;
     void SetScale(float factor);
     engine::Routine Play(AnimationAsset animation);
-    AnimationAsset _playing;
 };

@@ -26,7 +26,8 @@ float Sample(const AnimTrack& track, float t)
         return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
     auto prev = next - 1;
-    if (track.step)
+    // An on/off flag has no in-between: it switches at its keys.
+    if (track.step || track.property == AnimProperty::Active)
         return prev->value;
     float span = next->time - prev->time;
     return span > 0 ? Lerp(prev->value, next->value, (t - prev->time) / span) : next->value;

@@ -98,19 +98,25 @@ public:
     // Runs on unscaled time (menus that animate while the game is paused).
     bool unscaledTime = false;
 
+    // Parameters by name. A name the controller does not declare logs one line (the first time)
+    // and changes nothing; before a controller is assigned, values are kept for it.
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
+    // A trigger stays set until a transition that tests it is taken, or until it is reset.
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     // Jumps to a state now (from its normalised time); an unknown state logs and changes nothing.
+    // currentState() changes at once; the state's pose and its events at that time come with
+    // the next animation step of the frame.
     void Play(std::string_view state, float normalizedTime = 0);
     const std::string& currentState() const { return _state; }
     bool IsInState(std::string_view state) const { return _state == state; }
-    // Time in the current state's clip, as a fraction of its length (grows past 1 for loops).
+    // Time in the current state's clip, as a fraction of its length (grows past 1 for loops, and
+    // for a clip held at its end).
     float normalizedTime() const;
 
     // Joins the animators that advance each frame.
@@ -121,7 +127,11 @@ public:
     const char* TypeName() const override { return "Animator"; }
 
     // Engine-side: every enabled animator advances once per frame after the delayed calls.
+    // Advance plays the current clip on by dt × speed × the state's speed (firing the events
+    // crossed, in time order), writes its pose, then takes the first transition that holds.
     void Advance(float dt);
+    // Advances every enabled animator with the frame's time (unscaled ones with real time); while
+    // the time scale is 0 the others hold completely, transitions included.
     static void AdvanceAll();
     static const std::vector<Animator*>& All();
 

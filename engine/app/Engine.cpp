@@ -8,6 +8,7 @@
 #include <csignal>
 #include <random>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -237,6 +238,7 @@ void Engine::Step(double dt)
         }
     });
     Invoker::RunDue(Time::time());
+    Animator::AdvanceAll();
     for (auto& s : _afterCalls)
         s();
     ForEachComponent([](Component* c) {

@@ -322,7 +322,11 @@ void MidiRenderer::Run()
             }
             const int have = s->Available();
             const int ahead = std::max(AheadFrames, s->Wanted());
-            if (have < ahead && s->Free() >= MinChunkFrames && have < fewest) {
+            if (have < LowFrames || have < s->Wanted())
+                s->filling = true;
+            else if (have >= ahead || s->Free() < MinChunkFrames)
+                s->filling = false;
+            if (s->filling && have < fewest) {
                 fewest = have;
                 next = s;
             }
@@ -338,12 +342,12 @@ void MidiRenderer::Run()
             continue;
         }
         if (!next) {
-            // A consumer's wake-up can slip in between the check and the wait; the timeout
-            // bounds that to a few milliseconds while anything plays.
+            // A consumer's wake-up can slip in between the check and the wait; the consumer
+            // asks again at its next block, and the timeout is only a last resort.
             if (_streams.empty())
                 _work.wait(lock);
             else
-                _work.wait_for(lock, std::chrono::milliseconds(20));
+                _work.wait_for(lock, std::chrono::milliseconds(50));
             continue;
         }
         lock.unlock();

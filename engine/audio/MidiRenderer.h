@@ -21,8 +21,11 @@ namespace engine {
 // FluidSynth is only ever called from the worker thread.
 class MidiRenderer {
 public:
-    // How far ahead the worker keeps each stream while it plays; a mixer callback takes 1024.
+    // How far ahead the worker keeps each stream while it plays (a mixer callback takes 1024):
+    // it tops a stream up to AheadFrames once it has fallen below LowFrames, so it wakes about
+    // ten times a second per piece rather than at every callback.
     static constexpr int AheadFrames = 8192;
+    static constexpr int LowFrames = 4096;
 
     MidiRenderer();
     ~MidiRenderer();

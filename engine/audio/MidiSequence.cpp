@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/core/Log.h"

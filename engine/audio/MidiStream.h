@@ -53,6 +53,7 @@ public:
     // Worker only.
     fluid_synth_t* synth = nullptr;
     bool started = false;            // the synthesiser is set up at the start position
+    bool filling = true;             // topping up to the full lead; off again once there
     int64_t cursor = 0;              // frame in the piece that renders next
     std::size_t nextEvent = 0;
     std::bitset<16 * 128> heldNotes; // notes on, so a loop join or the end can release them

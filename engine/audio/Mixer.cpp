@@ -75,6 +75,10 @@ void Mixer::Render(double seconds)
 
 void Mixer::RenderInto(std::span<float> interleaved)
 {
+    if (_device->IsRealTime()) {
+        std::fill(interleaved.begin(), interleaved.end(), 0.0f);
+        return;
+    }
     const int frames = int(interleaved.size() / AudioFormat::Channels);
     _core->Mix(interleaved.data(), frames);
     if (!_device->IsRealTime() && _device->WantsSamples())

@@ -39,7 +39,8 @@ public:
     // Renders game time into a device that does not pull by itself: frames are counted from
     // the total, so 60 steps of 1/60 s are exactly 44100 frames. Does nothing for the sound card.
     void Render(double seconds);
-    // Mixes size/2 frames into `interleaved` (and hands them to the device), whatever the device.
+    // Mixes size/2 frames into `interleaved` and hands them to the device (tests, benchmarks);
+    // never with the sound card, whose own thread pulls.
     void RenderInto(std::span<float> interleaved);
 
     void SetMasterVolume(float volume);   // 0..1

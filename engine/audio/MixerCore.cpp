@@ -39,15 +39,19 @@ void MixerCore::Remove(SoundSource* source)
 
 void MixerCore::Mix(float* out, int frames)
 {
+    bool wake = false;
     {
         std::lock_guard lock(_mutex);
+        _midiRead = false;
         for (int done = 0; done < frames;) {
             const int n = std::min(BlockFrames, frames - done);
             MixBlock(out + std::size_t(done) * AudioFormat::Channels, n);
             done += n;
         }
+        wake = _midiRead;
     }
-    if (_renderer)
+    // Only while music plays: an idle game does not wake the worker 43 times a second.
+    if (wake && _renderer)
         _renderer->Wake();
 }
 

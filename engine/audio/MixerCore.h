@@ -49,6 +49,8 @@ public:
     void Add(SoundSource* source);
     void Remove(SoundSource* source);
     std::mutex& Lock() { return _mutex; }
+    // A MIDI stream read in this mix runs low (lock held): the worker is woken to top it up.
+    void NoteMidiRead() { _midiRead = true; }
 
 private:
     void MixBlock(float* out, int frames);
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<MidiRenderer> _renderer;
     std::atomic<float> _master{1.0f};
     float _appliedMaster = 1.0f;
+    bool _midiRead = false;
     std::vector<float> _scratch;
 };
 

@@ -13,6 +13,26 @@ PcmStream::PcmStream(int sourceRate)
     : _sourceRate(sourceRate > 0 ? sourceRate : AudioFormat::SampleRate),
       _step(double(_sourceRate) / AudioFormat::SampleRate)
 {
+    DesignFilter();
+}
+
+void PcmStream::DesignFilter()
+{
+    // Butterworth low-pass at 45 % of the producer's rate (bilinear transform); none when the
+    // producer already runs at the mixer's rate.
+    if (_sourceRate >= AudioFormat::SampleRate) {
+        _b0 = 1;
+        _b1 = _b2 = _a1 = _a2 = 0;
+        return;
+    }
+    const double k = std::tan(3.14159265358979 * 0.45 * _sourceRate / AudioFormat::SampleRate);
+    const double q = 0.7071067811865476;
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    _b0 = float(k * k * norm);
+    _b1 = 2.0f * _b0;
+    _b2 = _b0;
+    _a1 = float(2.0 * (k * k - 1.0) * norm);
+    _a2 = float((1.0 - k / q + k * k) * norm);
 }
 
 int PcmStream::SourceRate() const
@@ -28,6 +48,7 @@ void PcmStream::SetSourceRate(int sourceRate)
     std::lock_guard lock(_mutex);
     _sourceRate = sourceRate;
     _step = double(sourceRate) / AudioFormat::SampleRate;
+    DesignFilter();
 }
 
 void PcmStream::Begin(uint64_t utterance)
@@ -46,6 +67,7 @@ void PcmStream::Begin(uint64_t utterance)
         // One silent sample before the first: the interpolator always has a left neighbour.
         _input.assign(1, 0.0f);
         _position = 1.0;
+        _x1 = _x2 = _y1 = _y2 = 0.0f;
     }
     _changed.notify_all();
 }
@@ -97,7 +119,13 @@ void PcmStream::Emit(bool flush)
     while (_position + 2.0 < double(_input.size())) {
         const std::size_t i = std::size_t(_position);
         const float t = float(_position - double(i));
-        _queue.push_back(AudioFormat::CatmullRom(_input[i - 1], _input[i], _input[i + 1], _input[i + 2], t));
+        const float x = AudioFormat::CatmullRom(_input[i - 1], _input[i], _input[i + 1], _input[i + 2], t);
+        const float y = _b0 * x + _b1 * _x1 + _b2 * _x2 - _a1 * _y1 - _a2 * _y2;
+        _x2 = _x1;
+        _x1 = x;
+        _y2 = _y1;
+        _y1 = y;
+        _queue.push_back(y);
         _position += _step;
     }
     // Keep one sample left of the read position for the next call.

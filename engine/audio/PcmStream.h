@@ -45,6 +45,7 @@ public:
 
 private:
     void Emit(bool flush);
+    void DesignFilter();
 
     int _sourceRate;
     double _step;   // input samples per output frame
@@ -57,6 +58,10 @@ private:
     // Resampler: input not yet turned into output, and the read position inside it.
     std::vector<float> _input;
     double _position = 1.0;
+    // Interpolation leaves faint images of the voice above the producer's Nyquist frequency; a
+    // second-order low-pass just below it removes most of them.
+    float _b0 = 1, _b1 = 0, _b2 = 0, _a1 = 0, _a2 = 0;
+    float _x1 = 0, _x2 = 0, _y1 = 0, _y2 = 0;
 };
 
 } // namespace engine

@@ -292,9 +292,15 @@ void SoundSource::MixLocked(float* out, int frames, float* scratch)
     // card asked right after the call): the old place keeps sounding until it is, so the
     // cross-fade never passes through a gap.
     const bool replacementWaits = _playing && _main.active && _main.stream && !_main.started;
-    for (auto& v : _fading)
-        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits))
+    for (auto& v : _fading) {
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits)) {
             v.active = false;
+            // The worker may free its synthesiser now (an atomic flag; nothing is freed here),
+            // even if this source is not touched again for a long time.
+            if (v.stream)
+                v.stream->Release();
+        }
+    }
 }
 
 bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold)
@@ -365,6 +371,8 @@ bool SoundSource::MixVoice(Voice& voice, bool loop, float volume, float* out, in
             return true;   // the first audio is not rendered yet: start a block later, whole
         voice.started = true;
         got = stream.Read(scratch, frames);
+        if (stream.Available() < MidiRenderer::LowFrames && !stream.EndWritten())
+            _core->NoteMidiRead();
         stereo = true;
         voice.cursor += got;
         if (voice.cursor >= voice.length)

@@ -261,7 +261,7 @@ void ParticleSystem::Draw(DrawList& list)
             float size = Lerp(s.startSize, s.endSize, t) * p.size;
             if (s.twinkle > 0) {
                 float w = 0.5f + 0.5f * std::sin(2 * Pi * (p.phase + s.twinkle * p.age));
-                c.a *= 0.45f + 0.55f * w;
+                c.a *= 0.8f + 0.2f * w;
                 size *= 0.7f + 0.3f * w;
             }
             if (c.a <= 0.004f || size <= 0)

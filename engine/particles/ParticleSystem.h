@@ -24,7 +24,7 @@ struct ParticleSettings {
     float drag = 0;                               // velocity lost per second (fraction)
     float angularSpeedMin = 0, angularSpeedMax = 0; // degrees per second
     float emissionRate = 0;                       // particles per second while playing (a stream)
-    int burstCount = 0;                           // particles at each Play (a burst)
+    int burstCount = 0;                           // particles at each Play and each lap of a loop (a burst)
     float duration = 1;                           // seconds a play lasts before it stops emitting
     bool loop = false;                            // keep emitting until stopped
     bool worldSpace = true;                       // particles stay where they were born
@@ -57,9 +57,15 @@ public:
     ParticleSystem() = default;
     explicit ParticleSystem(ParticleSettings settings) : main(std::move(settings)) {}
 
+    // Starts a play: the bursts at once, then the streams for `duration` (or until stopped when
+    // looping). An effect that is still emitting goes on; Stop then Play restarts it. withChildren
+    // reaches every effect on and below this object, inactive ones included.
     void Play(bool withChildren = true);
+    // Stops emitting; the particles live out their lives unless clear is set.
     void Stop(bool withChildren = true, bool clear = false);
+    // Adds count particles now, playing or not.
     void Emit(int count);
+    // Removes the particles; emission goes on if it was playing.
     void Clear(bool withChildren = true);
     bool isPlaying() const { return _playing; }
     // Playing or with particles still alive.

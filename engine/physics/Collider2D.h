@@ -26,8 +26,13 @@ public:
     void OnDisable() override;
     ~Collider2D() override;
 
+    // Engine-side: where the physics world keeps this collider's record (checked against the id).
+    int physicsSlot() const { return _physicsSlot; }
+    void SetPhysicsSlot(int slot) { _physicsSlot = slot; }
+
 private:
     static inline std::vector<Collider2D*> _all;
+    int _physicsSlot = -1;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -7,6 +7,7 @@
 // OnTriggerEnter2D on the components of both objects, once per pair, after the step.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -26,10 +27,28 @@ public:
     bool simulated = true;
     // A body that must never miss a contact (the player): never sleeps.
     bool neverSleep = true;
+    // A dynamic body that collisions must not turn.
+    bool freezeRotation = false;
 
+    // Puts the body at this world position at the next physics step (a kinematic one gets there
+    // over the step, a dynamic one is placed there).
     void MovePosition(Vec2 position);
+    // A push in newtons on a dynamic body during the next physics step.
     void AddForce(Vec2 force);
     const char* TypeName() const override { return "Rigidbody2D"; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Rigidbody2D() override;
+
+    // Engine-side: what the next step takes from the body (and clears).
+    bool TakeMove(Vec2& position);
+    Vec2 TakeForce();
+
+private:
+    Vec2 _moveTo{0, 0};
+    bool _moving = false;
+    Vec2 _force{0, 0};
 };
 
 struct RaycastHit2D {
@@ -57,8 +76,20 @@ public:
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask = AllLayers);
 
     // Engine-side: one step of dt seconds (bodies integrate, transforms sync, contacts dispatch).
+    // Called once per frame right after input, with the scaled frame time.
     static void Step(float dt);
+    // Forgets every body, contact and setting (gravity, ignored layer pairs); the colliders that
+    // are still enabled come back at the next step as new arrivals.
     static void Reset();
+
+    // What the world holds now (tests and the benchmark read it).
+    struct Stats {
+        int colliders = 0; // mirrored colliders
+        int bodies = 0;    // bodies in the underlying world
+        int contacts = 0;  // candidate pairs the broad phase keeps
+        int overlaps = 0;  // trigger pairs overlapping after the last step
+    };
+    static Stats GetStats();
 };
 
 } // namespace engine

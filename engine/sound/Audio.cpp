@@ -82,10 +82,12 @@ std::shared_ptr<AudioClip> Audio::Clip(std::string_view name)
         s.library.Load();
         s.loaded = true;
     }
-    auto clip = s.library.Clip(name);
-    if (!clip && s.unknown.insert(std::string(name)).second)
-        Log::Warning("there is no sound named " + std::string(name));
-    return clip;
+    if (!s.library.Has(name)) {
+        if (s.unknown.insert(std::string(name)).second)
+            Log::Warning("there is no sound named " + std::string(name));
+        return nullptr;
+    }
+    return s.library.Clip(name);
 }
 
 const std::vector<std::shared_ptr<AudioClip>>& Audio::Clips(std::string_view name) { return S().library.Clips(name); }

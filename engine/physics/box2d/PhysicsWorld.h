@@ -1,0 +1,168 @@
+// Abracadino — the Box2D world behind Physics2D: mirrored colliders, bodies, trigger pairs, queries.
+//
+// Every enabled collider on an active object gets a fixture. Box2D only pairs shapes when one of
+// the two bodies is dynamic, so a trigger that no dynamic rigidbody carries sits on a body of its
+// own that is dynamic but asleep: the broad phase pairs it with everything, and the solver never
+// spends a thing on it. Solid colliders without a dynamic rigidbody sit on static (or kinematic)
+// bodies, and colliders under a dynamic rigidbody share its body.
+//
+// Box2D's own "touching" flag is not used for triggers: it is only refreshed for awake bodies and
+// lags a step behind the solver. After each step every candidate pair with a trigger is tested
+// exactly at the final poses, and the set of overlapping pairs, keyed by collider ids, is compared
+// with the previous step's: new pairs enter, missing ones exit. Rebuilding a fixture (rescale,
+// re-layer, a new body type) therefore never fakes an exit and a fresh enter.
+#pragma once
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void IgnoreLayers(int layerA, int layerB, bool ignore);
+    bool Ignores(int layerA, int layerB) const { return (_ignore[layerA & 31] >> (layerB & 31)) & 1u; }
+
+    // Rigidbody2D lifecycle (OnEnable / OnDisable / destructor).
+    void AddBody(Rigidbody2D* rb);
+    void RemoveBody(Rigidbody2D* rb);
+
+    void Step(float dt);
+    void Reset();
+
+    // Queries bring the world up to date with the transforms first, so they see the scene as it is.
+    std::vector<Collider2D*> OverlapPoint(Vec2 point, int layerMask, bool firstOnly);
+    std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius, int layerMask, bool firstOnly);
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
+
+    Physics2D::Stats Stats() const;
+
+private:
+    PhysicsWorld();
+
+    static constexpr int MaxChain = 6;
+
+    // The local values of a transform and its ancestors as last seen: comparing them is far cheaper
+    // than rebuilding the world matrix, and tells a plain move of the object from anything else.
+    struct Chain {
+        enum class Change { None, OwnPosition, Other };
+        struct Level {
+            const Transform* transform = nullptr;
+            Vec3 position, euler, scale;
+        };
+        Level levels[MaxChain];
+        int depth = -1;
+        Change Update(const Transform* t);
+    };
+
+    struct BodyEntry {
+        Rigidbody2D* rb = nullptr; // registered while enabled on an active object, so it is alive
+        ObjectId id;
+        ObjectId owner;
+        BodyType type = BodyType::Dynamic;
+        bool simulated = true;
+        b2Body* body = nullptr; // only for a simulated dynamic body
+        Vec2 position;          // the owner's pose as last placed or written back
+        float angleDegrees = 0;
+        Vec2 velocity;
+        bool fixturesChanged = false;
+    };
+
+    enum class Placement { None, Excluded, Static, Kinematic, Carrier, OnDynamic };
+
+    struct ColliderRec {
+        bool used = false;
+        bool fresh = true;
+        ObjectId id;
+        ObjectId object;
+        ObjectId group;    // colliders of one rigidbody (or one object) never meet each other
+        ObjectId receiver; // the rigidbody's object when it is not the collider's own
+        uint32_t seq = 0;
+        uint32_t stamp = 0;
+        uint32_t bodyVersion = 0;
+        bool circle = false;
+        bool trigger = false;
+        int layer = 0;
+        Placement placement = Placement::None;
+        BodyEntry* governing = nullptr; // the nearest rigidbody, valid while bodyVersion is current
+        BodyEntry* entry = nullptr;     // the dynamic body the fixture is on (OnDynamic only)
+        b2Body* own = nullptr;      // the collider's own body (every placement but OnDynamic)
+        b2Fixture* fixture = nullptr;
+        Vec2 size;
+        float radius = 0;
+        Vec2 offset;
+        Chain chain;
+        Affine world, parentWorld;
+        Vec2 scale{1, 1}; // the chain's product of scales (circles use its larger axis)
+        Affine relative;  // world matrix in the body's frame, as the fixture was built from it
+        Vec2 placed;      // where the own body was last put
+    };
+
+    struct Pair {
+        uint64_t lo = 0, hi = 0; // collider ids, lo < hi
+        ObjectId a, b;           // colliders
+        ObjectId receiverA, receiverB;
+        bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+        bool operator==(const Pair& o) const { return lo == o.lo && hi == o.hi; }
+    };
+
+    class Filter : public b2ContactFilter {
+    public:
+        explicit Filter(PhysicsWorld& w) : _w(w) {}
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    private:
+        PhysicsWorld& _w;
+    };
+
+    void EnsureWorld();
+    void Sync();
+    void SyncBodies();
+    void SyncCollider(Collider2D* collider);
+    void MoveKinematics(float dt);
+    void WriteBack();
+    std::vector<Pair> FindOverlaps();
+    void Dispatch(const std::vector<Pair>& exits, const std::vector<Pair>& enters);
+    void Notify(ObjectId self, ObjectId receiver, ObjectId other, bool enter);
+    std::vector<Collider2D*> Sorted(std::vector<int>& slots, bool firstOnly) const;
+
+    int SlotOf(Collider2D* collider);
+    void DropFixture(ColliderRec& rec);
+    void Release(int slot);
+    void DestroyEntryBody(BodyEntry& entry);
+    bool BuildFixture(ColliderRec& rec, int slot);
+    bool ShapeFrom(const ColliderRec& rec, b2PolygonShape& polygon, b2CircleShape& circle) const;
+    void PlaceOwnBody(ColliderRec& rec, bool force);
+    ColliderRec& RecOf(b2Fixture* fixture) { return _recs[fixture->GetUserData().pointer - 1]; }
+    BodyEntry* GoverningBody(GameObject* object) const;
+
+    std::unique_ptr<b2World> _world;
+    Filter _filter{*this};
+    b2Body* _poke = nullptr; // an empty body whose enabling makes the next step look for new pairs
+    std::vector<ColliderRec> _recs;
+    std::vector<int> _freeRecs;
+    std::vector<std::unique_ptr<BodyEntry>> _bodies;
+    std::vector<Pair> _pairs;
+    uint32_t _ignore[32] = {};
+    bool _matrixChanged = false;
+    uint32_t _stamp = 0;
+    uint32_t _seq = 0;
+    uint32_t _bodyVersion = 1;
+    uint32_t _generation = 0; // bumped by Reset, so a dispatch in progress stops touching state
+    bool _dispatching = false;
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+// Abracadino — stars on the strip.
+#include "run/Star.h"
+
+#include <algorithm>
+
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "run/ContadorEstrellas.h"
+#include "run/LevelManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr float FlightSpeed = 2; // progress per second
+constexpr float GoneAfterSeconds = 5;
+} // namespace
+
+void Star::TakeParts()
+{
+    LevelElement::TakeParts();
+    _spriteRenderer = gameObject()->GetComponentInChildren<SpriteRenderer>(true);
+    starDisplay = SceneManager::FindObjectOfType<ContadorEstrellas>();
+}
+
+void Star::Collect(bool collectedByPajaro)
+{
+    LevelElement::Collect(collectedByPajaro);
+    EndMovement();
+    EnsurePose();
+    StartRoutine(VueloEstrella());
+}
+
+Routine Star::VueloEstrella()
+{
+    // Over the heads-up display while it flies there.
+    if (auto* sprite = _spriteRenderer.Get())
+        sprite->SetSortingLayer("FX");
+    float progress = 0;
+    const Vec3 origin = transform()->position();
+    const Vec3 destination = starDisplay ? starDisplay->transform()->position() : origin;
+    const Vec3 turn = rotation;
+    co_await NextFrame();
+    while (true) {
+        progress += FlightSpeed * Time::deltaTime();
+        transform()->SetPosition(Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
+        transform()->SetLocalScale(scale * (progress + 1));
+        transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - 720 * progress});
+        if (progress >= 0.99f)
+            break;
+        co_await NextFrame();
+    }
+    if (auto* sprite = _spriteRenderer.Get())
+        sprite->SetEnabled(false);
+    if (auto* run = LevelManager::Instance())
+        run->SumarEstrella(false);
+    co_await Seconds(GoneAfterSeconds);
+    gameObject()->SetActive(false);
+}

@@ -1,0 +1,17 @@
+// Abracadino — the left-hand screen-proportion shift.
+#include "ui/proporcion_izquierda.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+
+void proporcion_izquierda::Awake()
+{
+    tamanohorizontal = float(engine::Camera::outputWidth());
+    tamanovertical = float(engine::Camera::outputHeight());
+    if (tamanovertical <= 0)
+        return;
+    proportion = tamanohorizontal / tamanovertical;
+    diferenciaiphone5 = 1.77f - proportion;
+    traslado = diferenciaiphone5 * 2.4f;
+    transform()->Translate({traslado, 0, 0});
+}
