@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Object.h"
+#include "scenes/LevelElements.h"
 
 namespace engine {
 class GameObject;
@@ -21,8 +22,8 @@ namespace scenes {
 struct AvatarOptions {
     // World y of the ground line the dinosaurs stand on.
     float sueloY = -3.9f;
-    // Layers the magnet and the bomb search for letters (every layer but the players' own).
-    int mascaraIman = ~(1 << 10);
+    // Layers the magnet and the bomb search for letters.
+    int mascaraIman = 1 << LayerElementos;
     // Layer of the avatars' contact areas; the level elements answer only to it.
     int capaJugador = 10;
     // Whether the avatars start switched on (the run switches on only the chosen one).

@@ -55,8 +55,8 @@ const Color ColorCieloBruja2 = Color::Hex(0xffe6d2); // a warm golden afternoon
 const Color ColorCieloBruja4 = Color::Hex(0xeadfff); // a lilac dusk
 const Color ColorCieloBruja5 = Color::Hex(0xe4e8ff); // a cool moonlit night
 
-const std::array<Color, 5> ColoresGlobos = {Color::Hex(0xff4d6d), Color::Hex(0xffb703), Color::Hex(0x52d273),
-                                           Color::Hex(0x3a9bff), Color::Hex(0xb06cff)};
+const std::array<Color, 5> ColoresGlobos = {Color::Hex(0xff4d6d), Color::Hex(0xffb703), Color::Hex(0x18c9d8),
+                                           Color::Hex(0x3a7bff), Color::Hex(0xb06cff)};
 
 // ---- Small helpers -----------------------------------------------------------------------------
 
@@ -130,7 +130,7 @@ Colinas Ondulado(uint32_t semilla, int tramo, int cuantas, float baseY, float bo
     Colinas c{baseY, bottomY, color, {}};
     const float paso = AnchoTramo / float(cuantas);
     for (int j = 0; j < cuantas; ++j) {
-        float x = -AnchoTramo * 0.5f + paso * (float(j) + 0.5f) + (Azar(semilla, tramo, j) - 0.5f) * paso * 0.5f;
+        float x = -AnchoTramo * 0.5f + paso * (float(j) + 0.5f) + (Azar(semilla, tramo, j) - 0.5f) * paso * 0.3f;
         c.lomas.push_back({x, Entre(ancho.x, ancho.y, Azar(semilla + 1, tramo, j)),
                            Entre(alto.x, alto.y, Azar(semilla + 2, tramo, j))});
     }
@@ -231,10 +231,10 @@ void Monte(Scene& s, Transform* tramo, float x, float pie, float ancho, float al
 // scenery must never look like something to catch.
 void Seta(Scene& s, Transform* t, float x, float pie, float alto, Color sombrero, int order)
 {
-    auto* pie_ = Pieza(s, t, "Pie", "shape:rounded", {x, pie + alto * 0.3f}, {alto * 0.32f, alto * 0.6f},
+    auto* tallo = Pieza(s, t, "Pie", "shape:rounded", {x, pie + alto * 0.3f}, {alto * 0.32f, alto * 0.6f},
                        Color::Hex(0xf6ead6), order);
-    pie_->sliceBorderPx = 48;
-    pie_->sliceUnits = alto * 0.12f;
+    tallo->sliceBorderPx = 48;
+    tallo->sliceUnits = alto * 0.12f;
     Pieza(s, t, "Sombrero", "shape:circle", {x, pie + alto * 0.66f}, {alto, alto * 0.62f}, sombrero, order + 1);
     Pieza(s, t, "Laminas", "shape:circle", {x, pie + alto * 0.45f}, {alto * 0.86f, alto * 0.2f}, Color::Hex(0xead7b8),
           order + 2);
@@ -250,7 +250,7 @@ void Pradera(Scene& s, Transform* f, float suelo)
 {
     Sol(s, f, {4.4f, 2.6f}, 1.4f, Color::Hex(0xffdc5c), Color::Hex(0xfff1a8, 0.55f));
     Tira(s, f, "Lejos", ParallaxLejos, [&](Transform* t, int k) {
-        auto c = Ondulado(11, k, 3, -1.3f, -3.0f, Color::Hex(0xb6e4cb), {9, 13}, {1.3f, 2.3f});
+        auto c = Ondulado(11, k, 3, -1.3f, -3.0f, Color::Hex(0xb6e4cb), {10, 14}, {1.3f, 2.3f});
         Dibujar(s, t, c, OrdenLejos);
         for (size_t j = 0; j < c.lomas.size(); ++j)
             for (int n = 0; n < 3; ++n) {
@@ -259,7 +259,7 @@ void Pradera(Scene& s, Transform* f, float suelo)
             }
     });
     Tira(s, f, "Medio", ParallaxMedio, [&](Transform* t, int k) {
-        auto c = Ondulado(21, k, 3, -2.3f, -3.5f, Color::Hex(0x94d68e), {6.5f, 9}, {0.9f, 1.5f});
+        auto c = Ondulado(21, k, 3, -2.3f, -3.5f, Color::Hex(0x94d68e), {8.5f, 11}, {0.9f, 1.5f});
         Dibujar(s, t, c, OrdenMedio);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -275,7 +275,7 @@ void Pradera(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(31, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x72c76d), {4.5f, 6.5f}, {0.5f, 0.85f});
+        auto c = Ondulado(31, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x72c76d), {6, 8}, {0.5f, 0.85f});
         Dibujar(s, t, c, OrdenCerca);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -308,7 +308,7 @@ void Bosque(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Medio", ParallaxMedio, [&](Transform* t, int k) {
-        auto c = Ondulado(61, k, 3, -2.3f, -3.5f, Color::Hex(0x86bf7f), {6.5f, 9}, {0.9f, 1.4f});
+        auto c = Ondulado(61, k, 3, -2.3f, -3.5f, Color::Hex(0x86bf7f), {8.5f, 11}, {0.9f, 1.4f});
         Dibujar(s, t, c, OrdenMedio);
         for (size_t j = 0; j < c.lomas.size(); ++j)
             for (int n = 0; n < 3; ++n) {
@@ -317,7 +317,7 @@ void Bosque(Scene& s, Transform* f, float suelo)
             }
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(71, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x6dab60), {4.5f, 6.5f}, {0.5f, 0.85f});
+        auto c = Ondulado(71, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x6dab60), {6, 8}, {0.5f, 0.85f});
         Dibujar(s, t, c, OrdenCerca);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -356,7 +356,7 @@ void Pueblo(Scene& s, Transform* f, float suelo)
 {
     Sol(s, f, {4.2f, 2.7f}, 1.3f, Color::Hex(0xffe45c), Color::Hex(0xfff5b8, 0.55f));
     Tira(s, f, "Lejos", ParallaxLejos, [&](Transform* t, int k) {
-        auto c = Ondulado(91, k, 3, -1.3f, -3.0f, Color::Hex(0xbde5d4), {9, 13}, {1.2f, 2.1f});
+        auto c = Ondulado(91, k, 3, -1.3f, -3.0f, Color::Hex(0xbde5d4), {10, 14}, {1.2f, 2.1f});
         Dibujar(s, t, c, OrdenLejos);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             Vec2 p = c.Sobre(c.lomas[j], -0.2f + 0.3f * Azar(92, k, int(j)));
@@ -366,7 +366,7 @@ void Pueblo(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Medio", ParallaxMedio, [&](Transform* t, int k) {
-        auto c = Ondulado(101, k, 3, -2.3f, -3.5f, Color::Hex(0x9fd690), {6.5f, 9}, {0.9f, 1.4f});
+        auto c = Ondulado(101, k, 3, -2.3f, -3.5f, Color::Hex(0x9fd690), {8.5f, 11}, {0.9f, 1.4f});
         Dibujar(s, t, c, OrdenMedio);
         const char* casas[] = {"🏡", "🏠", "🏡"};
         for (size_t j = 0; j < c.lomas.size(); ++j) {
@@ -382,7 +382,7 @@ void Pueblo(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(111, k, 4, -3.25f, suelo - 0.2f, Color::Hex(0x7fc876), {4.5f, 6.5f}, {0.3f, 0.55f});
+        auto c = Ondulado(111, k, 4, -3.12f, suelo - 0.2f, Color::Hex(0x7fc876), {6, 8}, {0.3f, 0.55f});
         Dibujar(s, t, c, OrdenCerca);
         for (int i = 0; i < 4; ++i) {
             float x = -AnchoTramo * 0.5f + 2.5f + float(i) * 5 + (Azar(112, k, i) - 0.5f) * 2;
@@ -422,7 +422,7 @@ void Castillo(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Medio", ParallaxMedio, [&](Transform* t, int k) {
-        auto c = Ondulado(141, k, 3, -2.3f, -3.5f, Color::Hex(0xa0d69b), {6.5f, 9}, {0.9f, 1.5f});
+        auto c = Ondulado(141, k, 3, -2.3f, -3.5f, Color::Hex(0xa0d69b), {8.5f, 11}, {0.9f, 1.5f});
         Dibujar(s, t, c, OrdenMedio);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -438,7 +438,7 @@ void Castillo(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(151, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x84c98a), {4.5f, 6.5f}, {0.5f, 0.85f});
+        auto c = Ondulado(151, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x84c98a), {6, 8}, {0.5f, 0.85f});
         Dibujar(s, t, c, OrdenCerca);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -488,7 +488,7 @@ void Mar(Scene& s, Transform* f, float suelo)
                   {0.9f, 0.1f}, Color::Hex(0xffffff, 0.55f), OrdenMedio);
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(191, k, 4, -3.2f, suelo - 0.2f, Color::Hex(0xf6dfa6), {4.5f, 6.5f}, {0.45f, 0.8f});
+        auto c = Ondulado(191, k, 4, -3.2f, suelo - 0.2f, Color::Hex(0xf6dfa6), {6, 8}, {0.45f, 0.8f});
         Dibujar(s, t, c, OrdenCerca);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -526,11 +526,11 @@ void Noche(Scene& s, Transform* f, float suelo)
         estrella->transform()->SetLocalEulerAngles({0, 0, 40 * Azar(215, i)});
     }
     Tira(s, f, "Lejos", ParallaxLejos, [&](Transform* t, int k) {
-        auto c = Ondulado(221, k, 3, -1.3f, -3.0f, Color::Hex(0x3d4c8e), {9, 13}, {1.3f, 2.3f});
+        auto c = Ondulado(221, k, 3, -1.3f, -3.0f, Color::Hex(0x3d4c8e), {10, 14}, {1.3f, 2.3f});
         Dibujar(s, t, c, OrdenLejos);
     });
     Tira(s, f, "Medio", ParallaxMedio, [&](Transform* t, int k) {
-        auto c = Ondulado(231, k, 3, -2.3f, -3.5f, Color::Hex(0x2f5f72), {6.5f, 9}, {0.9f, 1.4f});
+        auto c = Ondulado(231, k, 3, -2.3f, -3.5f, Color::Hex(0x2f5f72), {8.5f, 11}, {0.9f, 1.4f});
         Dibujar(s, t, c, OrdenMedio);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             const Loma& l = c.lomas[j];
@@ -546,7 +546,7 @@ void Noche(Scene& s, Transform* f, float suelo)
         }
     });
     Tira(s, f, "Cerca", ParallaxCerca, [&](Transform* t, int k) {
-        auto c = Ondulado(241, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x2a5a5e), {4.5f, 6.5f}, {0.5f, 0.85f});
+        auto c = Ondulado(241, k, 4, -3.15f, suelo - 0.2f, Color::Hex(0x2a5a5e), {6, 8}, {0.5f, 0.85f});
         Dibujar(s, t, c, OrdenCerca);
         for (size_t j = 0; j < c.lomas.size(); ++j) {
             Vec2 p = c.Sobre(c.lomas[j], 0.1f);
@@ -805,7 +805,7 @@ TemplateObject PlantillaGlobo(bool corazon, int capa)
         globo->AddComponent<Animator>()->controller = AnimacionGlobo();
         auto* script = globo->AddComponent<GloboScript>();
         script->FX_Globo = fx;
-        script->ResistenciaAire = 12;
+        script->ResistenciaAire = 16;
         return globo;
     };
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -214,6 +215,8 @@ void Engine::Step(double dt)
     Time::BeginFrame(dt);
     Input::BeginFrame();
     DispatchTouches();
+    // Bodies move and contacts are collected while the world is locked, then dispatched.
+    Physics2D::Step(Time::deltaTime());
     for (auto& s : _afterInput)
         s();
     ForEachComponent([](Component* c) {

@@ -30,7 +30,7 @@ public:
 // which the screen shows 18; the player is a dynamic body without gravity, as in the run.
 class Strip {
 public:
-    explicit Strip(bool elementsMeet = false) : _scene("PhysicsBench")
+    explicit Strip(bool elementsMeet = false, int count = ElementCount) : _scene("PhysicsBench")
     {
         Log::SetQuiet(true);
         Physics2D::Reset();
@@ -38,7 +38,7 @@ public:
         if (!elementsMeet)
             Physics2D::IgnoreLayerCollision(0, 0);
         _scene.Activate();
-        for (int i = 0; i < ElementCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             GameObject* go = _scene.CreateObject("E" + std::to_string(i));
             go->transform()->SetPosition({-9 + 0.2f * float(i), -3 + float((i * 7) % 13) * 0.5f});
             Collider2D* c = i % 3 == 0 ? static_cast<Collider2D*>(go->AddComponent<CircleCollider2D>(0.4f))
@@ -111,11 +111,11 @@ BENCHMARK(BM_MoveAndStep)->Unit(benchmark::kMicrosecond);
 // A paused or waiting level: nothing moves, the step only confirms it.
 void BM_StepStill(benchmark::State& state)
 {
-    Strip strip;
+    Strip strip(false, int(state.range(0)));
     for (auto _ : state)
         Physics2D::Step(Dt);
 }
-BENCHMARK(BM_StepStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepStill)->Arg(20)->Arg(ElementCount)->Unit(benchmark::kMicrosecond);
 
 // A button lookup under a finger (nothing moved since the step).
 void BM_OverlapPoint(benchmark::State& state)

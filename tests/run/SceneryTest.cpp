@@ -18,6 +18,7 @@
 #include "run/GloboScript.h"
 #include "run/GlobosManager.h"
 #include "run/LevelManager.h"
+#include "run/Nube.h"
 #include "run/PajaroFollower.h"
 #include "run/Parallax.h"
 #include "scenes/RunScenery.h"
@@ -232,9 +233,12 @@ TEST_F(SceneryTest, ABalloonBurstsOnce)
     ASSERT_FALSE(plain->EstrellaActivada);
     ASSERT_TRUE(star->EstrellaActivada);
 
+    // Two taps on the balloon where the finger can reach it.
+    plain->gameObject()->transform()->SetPosition({2, 0, 0});
+    plain->gameObject()->GetComponent<Rigidbody2D>()->simulated = false;
     log.Clear();
-    plain->Explotar();
-    plain->Explotar();
+    TapWorld({2, 0});
+    TapWorld({2, 0});
     EXPECT_TRUE(plain->explotado());
     EXPECT_EQ(log.Count("nombre: globo"), 1) << "one pop";
     EXPECT_EQ(plain->gameObject()->GetComponent<Rigidbody2D>()->gravityScale, 0.5f) << "the rest falls slowly";
@@ -249,6 +253,32 @@ TEST_F(SceneryTest, ABalloonBurstsOnce)
     Advance(0.5);
     EXPECT_TRUE(plain->gameObject()->GetComponent<Animator>()->IsInState("Explosion"));
     EXPECT_TRUE(star->gameObject()->GetComponent<Animator>()->IsInState("ExplosionEstrella"));
+}
+
+TEST_F(SceneryTest, ACloudComesBackOnlyOnceItHasLeftTheView)
+{
+    scenes::MainCamera(scene(), Color::White());
+    struct Case {
+        float x, velocidad, vuelveA;
+    } cases[] = {{0, -4, 15}, {0, 4, -15}, {-20, -4, 1e9f}};
+    std::vector<Transform*> nubes;
+    for (auto& c : cases) {
+        auto* go = scene().CreateObject("Nube");
+        go->transform()->SetPosition({c.x, 3, 0});
+        go->AddComponent<SpriteRenderer>("shape:cloud", Vec2{3, 2});
+        go->AddComponent<Nube>()->Velocidad = c.velocidad;
+        nubes.push_back(go->transform());
+    }
+    Step();
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        Step();
+        for (size_t i = 0; i < nubes.size(); ++i)
+            if (std::fabs(nubes[i]->position().x - cases[i].vuelveA) < 1e-4f)
+                cases[i].vuelveA = 1e9f; // came back where expected: done with it
+    }
+    for (size_t i = 0; i < nubes.size(); ++i)
+        EXPECT_EQ(cases[i].vuelveA, 1e9f) << "cloud " << i;
+    EXPECT_LT(nubes[2]->position().x, -30) << "a cloud that never came into view keeps going";
 }
 
 TEST_F(SceneryTest, TheBirdFliesOnlyOnceWitchThreeIsFree)

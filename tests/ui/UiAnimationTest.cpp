@@ -450,11 +450,10 @@ TEST_F(UiAnimationTest, BusyIndicatorIsOneForTheProgramAndSpinsWhileShown)
     GameObject* first = make();
     ASSERT_EQ(ProcessingIndicator::Instance(), first->GetComponent<ProcessingIndicator>());
     EXPECT_TRUE(first->persistent());
-    GameObject* second = make();
+    make();
     Step();
     EXPECT_EQ(ProcessingIndicator::Instance(), first->GetComponent<ProcessingIndicator>());
     EXPECT_EQ(scene().FindAll("Indicador").size(), 0u) << "the late copy removed itself";
-    (void)second;
 
     auto* spinner = first->transform()->Find("Rueda");
     ProcessingIndicator::ShowProcessIndicator();

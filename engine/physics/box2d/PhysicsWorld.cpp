@@ -18,6 +18,15 @@ constexpr float MinEdge = 1e-4f;
 constexpr float MinArea = 1e-6f;
 // Shapes that touch exactly count as overlapping, as the colliders' own point tests do.
 constexpr float TouchSlack = 1e-6f;
+// How far a trigger may drift inside its carrier's loose box before the box follows it; a moving
+// one gets room ahead for that many of its last moves (up to a limit), so a scrolling letter
+// re-enters the tree only every few dozen steps.
+constexpr float LooseMargin = 0.25f;
+constexpr float LookAheadMoves = 24;
+constexpr float MaxLookAhead = 3;
+// Box2D grows a proxy's tree box by at most five times its margin around the fixture's box, for
+// bodies placed by hand: fixtures further apart than that on both sides no longer pair.
+constexpr float TreeSlack = 5 * b2_aabbExtension;
 
 uint64_t Key(ObjectId id) { return (uint64_t(id.slot) << 32) | id.generation; }
 
@@ -72,14 +81,12 @@ private:
     F _f;
 };
 
+// The tree's ray walk calls RayCastCallback(input, proxy) with the clipped input.
 template <class F>
-class RayFn : public b2RayCastCallback {
+class RayFn {
 public:
     explicit RayFn(F f) : _f(std::move(f)) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
-    {
-        return _f(fixture, point, normal, fraction);
-    }
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) { return _f(input, proxyId); }
 
 private:
     F _f;
@@ -108,12 +115,21 @@ PhysicsWorld::Chain::Change PhysicsWorld::Chain::Update(const Transform* t)
             return Change::Other;
         }
         Level& level = levels[i];
-        Vec3 p = x->localPosition(), e = x->localEulerAngles(), s = x->localScale();
-        if (i >= depth || level.transform != x || !(level.euler == e) || !(level.scale == s))
+        const Vec3 p = x->localPosition(), e = x->localEulerAngles(), s = x->localScale();
+        if (i >= depth || level.transform != x) {
             other = true;
-        else if (!(level.position == p))
+            level = {x, p, e, s};
+            continue;
+        }
+        if (!(level.euler == e) || !(level.scale == s)) {
+            other = true;
+            level.euler = e;
+            level.scale = s;
+        }
+        if (!(level.position == p)) {
             (i == 0 ? own : other) = true;
-        level = {x, p, e, s};
+            level.position = p;
+        }
     }
     if (i != depth)
         other = true;
@@ -185,7 +201,6 @@ void PhysicsWorld::DestroyEntryBody(BodyEntry& entry)
 void PhysicsWorld::Reset()
 {
     _world.reset();
-    _poke = nullptr;
     _recs.clear();
     _freeRecs.clear();
     _pairs.clear();
@@ -204,9 +219,6 @@ void PhysicsWorld::EnsureWorld()
         return;
     _world = std::make_unique<b2World>(B2(Physics2D::gravity));
     _world->SetContactFilter(&_filter);
-    b2BodyDef def;
-    def.enabled = false;
-    _poke = _world->CreateBody(&def);
 }
 
 bool PhysicsWorld::Filter::ShouldCollide(b2Fixture* a, b2Fixture* b)
@@ -288,9 +300,8 @@ void PhysicsWorld::Release(int slot)
     _freeRecs.push_back(slot);
 }
 
-bool PhysicsWorld::ShapeFrom(const ColliderRec& rec, b2PolygonShape& polygon, b2CircleShape& circle) const
+bool PhysicsWorld::ShapeFrom(const ColliderRec& rec, const Affine& m, b2PolygonShape& polygon, b2CircleShape& circle) const
 {
-    const Affine& m = rec.relative;
     if (rec.circle) {
         Vec2 c = m.Apply(rec.offset);
         float r = rec.radius * std::max(std::fabs(rec.scale.x), std::fabs(rec.scale.y));
@@ -333,37 +344,100 @@ bool PhysicsWorld::BuildFixture(ColliderRec& rec, int slot)
 {
     b2PolygonShape polygon;
     b2CircleShape circle;
-    if (!ShapeFrom(rec, polygon, circle))
-        return false;
-    b2Body* body;
+    b2BodyDef body;
+    // Asleep from the start: nothing in Box2D ever needs to step these bodies.
+    body.awake = false;
+    if (rec.placement == Placement::Carrier) {
+        polygon.SetAsBox(0.5f * (rec.loose.upperBound.x - rec.loose.lowerBound.x),
+                         0.5f * (rec.loose.upperBound.y - rec.loose.lowerBound.y));
+        body.type = b2_dynamicBody;
+        body.gravityScale = 0;
+        body.fixedRotation = true;
+        body.position = rec.loose.GetCenter();
+    } else {
+        if (!ShapeFrom(rec, rec.relative, polygon, circle))
+            return false;
+        body.type = rec.placement == Placement::Kinematic ? b2_kinematicBody : b2_staticBody;
+        body.position.Set(rec.world.tx, rec.world.ty);
+    }
+    b2Body* target;
     if (rec.placement == Placement::OnDynamic) {
-        body = rec.entry->body;
+        target = rec.entry->body;
         rec.entry->fixturesChanged = true;
     } else {
-        b2BodyDef def;
-        def.position.Set(rec.world.tx, rec.world.ty);
-        // Asleep from the start: nothing in Box2D ever needs to step these bodies.
-        def.awake = false;
-        switch (rec.placement) {
-        case Placement::Kinematic: def.type = b2_kinematicBody; break;
-        case Placement::Carrier:
-            def.type = b2_dynamicBody;
-            def.gravityScale = 0;
-            def.fixedRotation = true;
-            break;
-        default: def.type = b2_staticBody; break;
-        }
-        rec.own = _world->CreateBody(&def);
-        rec.placed = {rec.world.tx, rec.world.ty};
-        body = rec.own;
+        rec.own = _world->CreateBody(&body);
+        rec.placed = {body.position.x, body.position.y};
+        target = rec.own;
     }
     b2FixtureDef def;
-    def.shape = rec.circle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+    const bool round = rec.circle && rec.placement != Placement::Carrier;
+    def.shape = round ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
     def.isSensor = rec.trigger;
     def.density = (rec.placement == Placement::OnDynamic && !rec.trigger) ? 1.0f : 0.0f;
     def.userData.pointer = uintptr_t(slot) + 1;
-    rec.fixture = body->CreateFixture(&def);
+    rec.fixture = target->CreateFixture(&def);
     return true;
+}
+
+void PhysicsWorld::SyncCarrier(ColliderRec& rec, int slot, bool reshape)
+{
+    // The exact shape is kept about the object's origin: a plain move changes nothing but where
+    // it is, and the loose box is checked against the shape's bounds carried along.
+    Vec2 at{rec.world.tx, rec.world.ty};
+    if (reshape) {
+        if (!rec.exact)
+            rec.exact = std::make_unique<CarrierShape>();
+        rec.relative = rec.world;
+        rec.relative.tx = rec.relative.ty = 0;
+        if (!ShapeFrom(rec, rec.relative, rec.exact->polygon, rec.exact->circle)) {
+            DropFixture(rec);
+            return;
+        }
+        b2Transform identity;
+        identity.SetIdentity();
+        if (rec.circle)
+            rec.exact->circle.ComputeAABB(&rec.shapeBounds, identity, 0);
+        else
+            rec.exact->polygon.ComputeAABB(&rec.shapeBounds, identity, 0);
+    } else {
+        if (at == rec.exactAt)
+            return;
+        rec.drift = at - rec.exactAt;
+    }
+    rec.exactAt = at;
+    const b2AABB b = BoundsOf(rec);
+    const b2AABB& l = rec.loose;
+    const bool inside = rec.fixture && l.Contains(b);
+    // A box left far too big (the trigger shrank or stopped) is refitted too, or it would pair
+    // with everything around.
+    const float roomy = LooseMargin + MaxLookAhead;
+    const bool tooBig = inside && (b.lowerBound.x - l.lowerBound.x > roomy || b.lowerBound.y - l.lowerBound.y > roomy ||
+                                   l.upperBound.x - b.upperBound.x > roomy || l.upperBound.y - b.upperBound.y > roomy);
+    if (inside && !tooBig)
+        return;
+    b2Vec2 ahead = B2(rec.drift * LookAheadMoves);
+    ahead.x = std::clamp(ahead.x, -MaxLookAhead, MaxLookAhead);
+    ahead.y = std::clamp(ahead.y, -MaxLookAhead, MaxLookAhead);
+    rec.loose.lowerBound = b.lowerBound - b2Vec2(LooseMargin, LooseMargin) + b2Vec2(std::min(ahead.x, 0.0f), std::min(ahead.y, 0.0f));
+    rec.loose.upperBound = b.upperBound + b2Vec2(LooseMargin, LooseMargin) + b2Vec2(std::max(ahead.x, 0.0f), std::max(ahead.y, 0.0f));
+    if (!rec.fixture) {
+        BuildFixture(rec, slot);
+        return;
+    }
+    static_cast<b2PolygonShape*>(rec.fixture->GetShape())
+        ->SetAsBox(0.5f * (rec.loose.upperBound.x - rec.loose.lowerBound.x),
+                   0.5f * (rec.loose.upperBound.y - rec.loose.lowerBound.y));
+    rec.own->SetTransform(rec.loose.GetCenter(), 0);
+}
+
+PhysicsWorld::Exact PhysicsWorld::ExactOf(ColliderRec& rec, b2Fixture* fixture)
+{
+    if (rec.placement == Placement::Carrier) {
+        b2Transform at;
+        at.Set(B2(rec.exactAt), 0);
+        return {rec.circle ? static_cast<const b2Shape*>(&rec.exact->circle) : &rec.exact->polygon, at};
+    }
+    return {fixture->GetShape(), fixture->GetBody()->GetTransform()};
 }
 
 void PhysicsWorld::PlaceOwnBody(ColliderRec& rec, bool force)
@@ -444,19 +518,30 @@ void PhysicsWorld::SyncBodies()
 
 void PhysicsWorld::SyncCollider(Collider2D* collider)
 {
+    // The list holds enabled colliders on active objects only; what it still holds once destroyed
+    // leaves at the flush.
     GameObject* go = collider->gameObject();
-    if (!go || collider->IsDestroyed() || go->IsDestroyed() || !collider->isActiveAndEnabled())
+    if (!go || collider->IsDestroyed() || go->IsDestroyed())
         return; // left unstamped: released below
     int slot = SlotOf(collider);
     if (slot < 0)
         return;
     ColliderRec& rec = _recs[slot];
+    if (rec.stamp == _stamp)
+        return; // listed twice: once is enough
     rec.stamp = _stamp;
+    ++_seen;
     const bool fresh = rec.fresh;
     rec.fresh = false;
 
     Transform* t = go->transform();
     const Chain::Change change = rec.chain.Update(t);
+    // Nothing moved, nothing changed: the common case of a still scene.
+    if (!fresh && change == Chain::Change::None && rec.bodyVersion == _bodyVersion && rec.fixture &&
+        collider->isTrigger == rec.trigger && go->layer() == rec.layer && collider->offset == rec.offset &&
+        (rec.circle ? static_cast<CircleCollider2D*>(collider)->radius == rec.radius
+                    : static_cast<BoxCollider2D*>(collider)->size == rec.size))
+        return;
     if (fresh || change == Chain::Change::Other) {
         rec.world = t->LocalToWorld();
         rec.parentWorld = t->parent() ? t->parent()->LocalToWorld() : Affine{};
@@ -510,6 +595,13 @@ void PhysicsWorld::SyncCollider(Collider2D* collider)
     rec.radius = radius;
     rec.offset = collider->offset;
 
+    if (want == Placement::Carrier) {
+        SyncCarrier(rec, slot, fresh || paramsChanged || change == Chain::Change::Other || !rec.fixture);
+        if (rec.fixture && layerChanged && !fresh)
+            rec.fixture->Refilter();
+        return;
+    }
+
     const bool own = want != Placement::OnDynamic;
     if (fresh || paramsChanged || !rec.fixture || change == Chain::Change::Other ||
         (!own && change != Chain::Change::None)) {
@@ -527,7 +619,7 @@ void PhysicsWorld::SyncCollider(Collider2D* collider)
         } else if (!same) {
             b2PolygonShape polygon;
             b2CircleShape circle;
-            if (!ShapeFrom(rec, polygon, circle)) {
+            if (!ShapeFrom(rec, rec.relative, polygon, circle)) {
                 DropFixture(rec);
             } else {
                 // Reshaped in place (the vertex count never changes): the pairs and their cached
@@ -562,11 +654,13 @@ void PhysicsWorld::Sync()
     EnsureWorld();
     ++_stamp;
     SyncBodies();
+    _seen = 0;
     for (Collider2D* collider : Collider2D::All())
         SyncCollider(collider);
-    for (int slot = 0; slot < int(_recs.size()); ++slot)
-        if (_recs[slot].used && _recs[slot].stamp != _stamp)
-            Release(slot);
+    if (_seen != int(_recs.size() - _freeRecs.size()))
+        for (int slot = 0; slot < int(_recs.size()); ++slot)
+            if (_recs[slot].used && _recs[slot].stamp != _stamp)
+                Release(slot);
     for (auto& e : _bodies) {
         if (!e->body || !e->fixturesChanged)
             continue;
@@ -639,25 +733,71 @@ void PhysicsWorld::WriteBack()
     }
 }
 
+bool PhysicsWorld::SolverHasWork() const
+{
+    // A dynamic body that is still, weightless, unpushed and clear of every solid would come out
+    // of a step exactly as it went in: then the step (and its walks over every body) is skipped.
+    const bool gravity = Physics2D::gravity != Vec2{};
+    for (auto& e : _bodies) {
+        b2Body* b = e->body;
+        if (!b)
+            continue;
+        if (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0)
+            return true;
+        if (gravity && b->GetGravityScale() != 0)
+            return true;
+        for (b2ContactEdge* edge = b->GetContactList(); edge; edge = edge->next)
+            if (!edge->contact->GetFixtureA()->IsSensor() && !edge->contact->GetFixtureB()->IsSensor())
+                return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::Prune(b2Contact* contact)
+{
+    // Box2D drops a pair once its tree boxes part, but only for awake bodies. Carriers and placed
+    // solids never get a tree box wider than TreeSlack around their own: beyond twice that they
+    // cannot pair again without moving, and moving makes Box2D look for pairs anew.
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (fa->GetBody()->GetType() == b2_dynamicBody && RecOf(fa).placement == Placement::OnDynamic)
+        return;
+    if (fb->GetBody()->GetType() == b2_dynamicBody && RecOf(fb).placement == Placement::OnDynamic)
+        return;
+    const b2AABB& a = fa->GetAABB(0);
+    const b2AABB& b = fb->GetAABB(0);
+    const float gap = 2 * TreeSlack + 1e-3f;
+    if (b.lowerBound.x - a.upperBound.x > gap || a.lowerBound.x - b.upperBound.x > gap ||
+        b.lowerBound.y - a.upperBound.y > gap || a.lowerBound.y - b.upperBound.y > gap)
+        Contacts().Destroy(contact);
+}
+
 std::vector<PhysicsWorld::Pair> PhysicsWorld::FindOverlaps()
 {
     std::vector<Pair> found;
-    for (b2Contact* c = _world->GetContactList(); c; c = c->GetNext()) {
+    for (b2Contact* c = _world->GetContactList(); c;) {
+        b2Contact* next = c->GetNext();
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
-        if (!fa->IsSensor() && !fb->IsSensor())
+        if (!fa->IsSensor() && !fb->IsSensor()) {
+            c = next;
             continue;
-        const ColliderRec& ra = RecOf(fa);
-        const ColliderRec& rb = RecOf(fb);
-        if (ra.group == rb.group || Ignores(ra.layer, rb.layer))
+        }
+        ColliderRec& ra = RecOf(fa);
+        ColliderRec& rb = RecOf(fb);
+        const b2AABB boxA = ra.placement == Placement::Carrier ? BoundsOf(ra) : fa->GetAABB(0);
+        const b2AABB boxB = rb.placement == Placement::Carrier ? BoundsOf(rb) : fb->GetAABB(0);
+        if (ra.group == rb.group || Ignores(ra.layer, rb.layer) || !b2TestOverlap(boxA, boxB)) {
+            Prune(c);
+            c = next;
             continue;
-        // Pairs of bodies that sleep are never pruned by Box2D: the boxes weed them out cheaply.
-        if (!b2TestOverlap(fa->GetAABB(0), fb->GetAABB(0)))
-            continue;
-        if (!Overlaps(fa->GetShape(), fa->GetBody()->GetTransform(), fb->GetShape(), fb->GetBody()->GetTransform()))
+        }
+        c = next;
+        Exact ea = ExactOf(ra, fa), eb = ExactOf(rb, fb);
+        if (!Overlaps(ea.shape, ea.xf, eb.shape, eb.xf))
             continue;
         Pair p;
-        bool aFirst = Key(ra.id) < Key(rb.id);
+        const bool aFirst = Key(ra.id) < Key(rb.id);
         const ColliderRec& lo = aFirst ? ra : rb;
         const ColliderRec& hi = aFirst ? rb : ra;
         p.lo = Key(lo.id);
@@ -684,17 +824,23 @@ void PhysicsWorld::Step(float dt)
     MoveKinematics(dt);
     Sync();
     _world->SetGravity(B2(Physics2D::gravity));
+    bool pushed = false;
     for (auto& e : _bodies) {
         Vec2 force = e->rb->TakeForce();
-        if (e->body && force != Vec2{})
+        if (e->body && force != Vec2{}) {
             e->body->ApplyForceToCenter(B2(force), true);
+            pushed = true;
+        }
     }
-    // Box2D looks for new pairs at the start of a step only after a fixture or body change; the
-    // bodies moved by hand above need that too (a step of zero time solves nothing otherwise).
-    _poke->SetEnabled(true);
-    _poke->SetEnabled(false);
-    _world->Step(dt, VelocityIterations, PositionIterations);
-    WriteBack();
+    // Pairs for everything placed by hand above: a step would look for them only after solving.
+    Contacts().FindNewContacts();
+    if (dt > 0 && (pushed || SolverHasWork())) {
+        _world->Step(dt, VelocityIterations, PositionIterations);
+        WriteBack();
+    } else {
+        // What the step would have done for the pairs: drop those of awake bodies that parted.
+        Contacts().Collide();
+    }
 
     std::vector<Pair> now = FindOverlaps();
     std::vector<Pair> exits, enters;
@@ -775,13 +921,16 @@ void PhysicsWorld::Dispatch(const std::vector<Pair>& exits, const std::vector<Pa
 std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool firstOnly)
 {
     Sync();
-    std::vector<int> slots;
     if (!Finite(point))
         return {};
-    b2Vec2 p = B2(point);
+    std::vector<int> slots;
+    const b2Vec2 p = B2(point);
     QueryFn query([&](b2Fixture* f) {
-        const ColliderRec& rec = RecOf(f);
-        if (InMask(rec.layer, layerMask) && f->TestPoint(p))
+        ColliderRec& rec = RecOf(f);
+        if (!InMask(rec.layer, layerMask))
+            return true;
+        Exact e = ExactOf(rec, f);
+        if (e.shape->TestPoint(e.xf, p))
             slots.push_back(int(f->GetUserData().pointer - 1));
         return true;
     });
@@ -806,8 +955,11 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, 
     identity.SetIdentity();
     std::vector<int> slots;
     QueryFn query([&](b2Fixture* f) {
-        const ColliderRec& rec = RecOf(f);
-        if (InMask(rec.layer, layerMask) && Overlaps(&probe, identity, f->GetShape(), f->GetBody()->GetTransform()))
+        ColliderRec& rec = RecOf(f);
+        if (!InMask(rec.layer, layerMask))
+            return true;
+        Exact e = ExactOf(rec, f);
+        if (Overlaps(&probe, identity, e.shape, e.xf))
             slots.push_back(int(f->GetUserData().pointer - 1));
         return true;
     });
@@ -863,28 +1015,36 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
         return hit;
     distance = std::min(distance, 1e5f); // an endless ray is as long as any level
     int best = -1;
-    float bestFraction = 2;
-    b2Vec2 bestPoint, bestNormal;
-    RayFn ray([&](b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) -> float {
-        if (!InMask(RecOf(f).layer, layerMask))
-            return -1;
-        if (fraction < bestFraction) {
-            best = int(f->GetUserData().pointer - 1);
-            bestFraction = fraction;
-            bestPoint = point;
-            bestNormal = normal;
-        }
-        return fraction;
+    b2RayCastInput input;
+    input.p1 = B2(origin);
+    input.p2 = B2(origin + dir * distance);
+    input.maxFraction = 1;
+    b2RayCastOutput bestOut;
+    // The tree's own ray walk, with the exact shapes: a carrier's box is only its neighbourhood.
+    const b2BroadPhase& broadPhase = _world->GetContactManager().m_broadPhase;
+    RayFn ray([&](const b2RayCastInput& in, int32 proxyId) -> float {
+        b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase.GetUserData(proxyId))->fixture;
+        ColliderRec& rec = RecOf(f);
+        if (!InMask(rec.layer, layerMask))
+            return in.maxFraction;
+        Exact e = ExactOf(rec, f);
+        b2RayCastOutput out;
+        if (!e.shape->RayCast(&out, in, e.xf, 0))
+            return in.maxFraction;
+        best = int(f->GetUserData().pointer - 1);
+        bestOut = out;
+        return out.fraction;
     });
-    _world->RayCast(&ray, B2(origin), B2(origin + dir * distance));
+    broadPhase.RayCast(&ray, input);
     if (best < 0)
         return hit;
     hit.collider = ResolveCollider(_recs[best].id);
     if (!hit.collider)
         return hit;
-    hit.point = {bestPoint.x, bestPoint.y};
-    hit.normal = {bestNormal.x, bestNormal.y};
-    hit.distance = bestFraction * distance;
+    Vec2 at = origin + dir * (bestOut.fraction * distance);
+    hit.point = at;
+    hit.normal = {bestOut.normal.x, bestOut.normal.y};
+    hit.distance = bestOut.fraction * distance;
     return hit;
 }
 
@@ -895,7 +1055,7 @@ Physics2D::Stats PhysicsWorld::Stats() const
         if (rec.used && rec.fixture)
             ++s.colliders;
     if (_world) {
-        s.bodies = _world->GetBodyCount() - 1; // without the poke body
+        s.bodies = _world->GetBodyCount();
         s.contacts = _world->GetContactCount();
     }
     s.overlaps = int(_pairs.size());

@@ -3,14 +3,18 @@
 // Every enabled collider on an active object gets a fixture. Box2D only pairs shapes when one of
 // the two bodies is dynamic, so a trigger that no dynamic rigidbody carries sits on a body of its
 // own that is dynamic but asleep: the broad phase pairs it with everything, and the solver never
-// spends a thing on it. Solid colliders without a dynamic rigidbody sit on static (or kinematic)
-// bodies, and colliders under a dynamic rigidbody share its body.
+// spends a thing on it. Such a "carrier" holds a loose box around the trigger rather than its
+// shape, and moves only when the shape leaves the box: a level full of drifting letters then
+// costs the broad phase a few re-insertions a step instead of one per letter. The exact shape is
+// kept beside it in world space. Solid colliders without a dynamic rigidbody sit on static (or
+// kinematic) bodies with their real shapes, and colliders under a dynamic rigidbody share its body.
 //
 // Box2D's own "touching" flag is not used for triggers: it is only refreshed for awake bodies and
 // lags a step behind the solver. After each step every candidate pair with a trigger is tested
 // exactly at the final poses, and the set of overlapping pairs, keyed by collider ids, is compared
 // with the previous step's: new pairs enter, missing ones exit. Rebuilding a fixture (rescale,
-// re-layer, a new body type) therefore never fakes an exit and a fresh enter.
+// re-layer, a new body type) therefore never fakes an exit and a fresh enter. The solver itself
+// runs only when a dynamic body has something to do.
 #pragma once
 
 #include <box2d/b2_distance.h>
@@ -53,7 +57,7 @@ public:
 private:
     PhysicsWorld();
 
-    static constexpr int MaxChain = 6;
+    static constexpr int MaxChain = 4;
 
     // The local values of a transform and its ancestors as last seen: comparing them is far cheaper
     // than rebuilding the world matrix, and tells a plain move of the object from anything else.
@@ -83,6 +87,12 @@ private:
 
     enum class Placement { None, Excluded, Static, Kinematic, Carrier, OnDynamic };
 
+    // A carrier's trigger about its object's origin (kept apart: the sync loop runs past it).
+    struct CarrierShape {
+        b2PolygonShape polygon;
+        b2CircleShape circle;
+    };
+
     struct ColliderRec {
         bool used = false;
         bool fresh = true;
@@ -109,6 +119,17 @@ private:
         Vec2 scale{1, 1}; // the chain's product of scales (circles use its larger axis)
         Affine relative;  // world matrix in the body's frame, as the fixture was built from it
         Vec2 placed;      // where the own body was last put
+        // Carriers: the loose box in world space, the exact shape's bounds about the object's
+        // origin, where that origin is, and its last move.
+        b2AABB loose, shapeBounds;
+        Vec2 exactAt;
+        Vec2 drift;
+        std::unique_ptr<CarrierShape> exact;
+    };
+
+    struct Exact {
+        const b2Shape* shape;
+        b2Transform xf;
     };
 
     struct Pair {
@@ -144,14 +165,27 @@ private:
     void Release(int slot);
     void DestroyEntryBody(BodyEntry& entry);
     bool BuildFixture(ColliderRec& rec, int slot);
-    bool ShapeFrom(const ColliderRec& rec, b2PolygonShape& polygon, b2CircleShape& circle) const;
+    bool ShapeFrom(const ColliderRec& rec, const Affine& m, b2PolygonShape& polygon, b2CircleShape& circle) const;
     void PlaceOwnBody(ColliderRec& rec, bool force);
+    void SyncCarrier(ColliderRec& rec, int slot, bool reshape);
+    Exact ExactOf(ColliderRec& rec, b2Fixture* fixture);
+    static b2AABB BoundsOf(const ColliderRec& rec)
+    {
+        b2AABB b;
+        b.lowerBound = rec.shapeBounds.lowerBound + b2Vec2(rec.exactAt.x, rec.exactAt.y);
+        b.upperBound = rec.shapeBounds.upperBound + b2Vec2(rec.exactAt.x, rec.exactAt.y);
+        return b;
+    }
+    bool SolverHasWork() const;
+    void Prune(b2Contact* contact);
+    // Box2D hands out its contact manager read-only; the pair search and the pruning of pairs that
+    // sleeping bodies leave behind are what a step would do, without the step.
+    b2ContactManager& Contacts() { return const_cast<b2ContactManager&>(_world->GetContactManager()); }
     ColliderRec& RecOf(b2Fixture* fixture) { return _recs[fixture->GetUserData().pointer - 1]; }
     BodyEntry* GoverningBody(GameObject* object) const;
 
     std::unique_ptr<b2World> _world;
     Filter _filter{*this};
-    b2Body* _poke = nullptr; // an empty body whose enabling makes the next step look for new pairs
     std::vector<ColliderRec> _recs;
     std::vector<int> _freeRecs;
     std::vector<std::unique_ptr<BodyEntry>> _bodies;
@@ -159,6 +193,7 @@ private:
     uint32_t _ignore[32] = {};
     bool _matrixChanged = false;
     uint32_t _stamp = 0;
+    int _seen = 0; // records stamped by the sync in progress
     uint32_t _seq = 0;
     uint32_t _bodyVersion = 1;
     uint32_t _generation = 0; // bumped by Reset, so a dispatch in progress stops touching state
