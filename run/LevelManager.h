@@ -107,6 +107,7 @@ private:
     engine::Routine GameLoop();
     engine::Routine MostrarTutorial();
     void DressScenery();
+    engine::GameObject* NearestTargetAhead() const;
 
     static inline LevelManager* s_levelManager = nullptr;
     int _avatar = 0;

@@ -4,18 +4,31 @@
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
+#include "run/Autopilot.h"
 
 namespace scenes {
 
-void RegisterGameScenes() { RegisterStartupScenes(); }
+void RegisterGameScenes()
+{
+    RegisterStartupScenes();
+    RegisterLevelElementTemplates();
+    RegisterGameplayScene();
+}
 
 engine::AppConfig GameAppConfig()
 {
     engine::AppConfig config;
     config.program = "abracadino";
     config.summary = "Abracadino: a letter-learning game for young children.";
-    config.setup = [](const engine::AppOptions&) { RegisterGameScenes(); };
+    config.flags = {{"--autopilot", "steer the dinosaur automatically in story runs (QA, demos, benchmarks)"}};
+    config.setup = [](const engine::AppOptions& options) {
+        RegisterGameScenes();
+        if (options.flags.count("--autopilot"))
+            Autopilot::Enable(true);
+    };
     config.firstScene = std::string(Escenas::Loader);
     config.dump.language = [] { return LocalizationManager::Language(); };
     config.dump.gm = [](engine::JsonWriter& w) { GameManager::DumpShared(w); };

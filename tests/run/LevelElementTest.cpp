@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "run/BarraProgreso.h"
@@ -352,20 +353,22 @@ TEST_F(LevelElementTest, AMagnetPullsALetterStraightToItsTarget)
     run->CurrentLevelSpeed = 6;
     auto* letter = static_cast<GameplayLetter*>(Make(Kind::Target, {0, 3, 0}));
     letter->VerticalOscillation = {1, 5, 0};
+    // What the letter flies to, kept out of touch so the flight is all there is to see.
+    GameObject* magnet = scene().CreateObject("Iman");
+    magnet->transform()->SetPosition({-4, 0, 0});
     Step();
     LevelManager::OnLevelStarted.Invoke();
-    letter->Magnet = player->gameObject();
+    letter->Magnet = magnet;
     Vec3 start = letter->transform()->position();
     Advance(0.1);
-    Vec3 to = player->transform()->position();
-    EXPECT_NEAR(Vec3::Distance(start, letter->transform()->position()), 1.5f, 0.1f);
-    EXPECT_NEAR(Vec3::Distance(start, to),
-                Vec3::Distance(start, letter->transform()->position()) + Vec3::Distance(letter->transform()->position(), to),
-                1e-3f)
+    Vec3 at = letter->transform()->position();
+    EXPECT_NEAR(Vec3::Distance(start, at), 1.5f, 0.1f);
+    EXPECT_NEAR(Vec3::Distance(start, magnet->transform()->position()),
+                Vec3::Distance(start, at) + Vec3::Distance(at, magnet->transform()->position()), 1e-3f)
         << "on the straight line";
-    player->transform()->SetPosition({-4, -2, 0});
+    magnet->transform()->SetPosition({-4, -2, 0});
     Advance(1);
-    EXPECT_EQ(letter->transform()->position(), player->transform()->position());
+    EXPECT_EQ(letter->transform()->position(), magnet->transform()->position());
 }
 
 TEST_F(LevelElementTest, TheBombBurstsALetterWithoutAReaction)
@@ -435,4 +438,18 @@ TEST_F(LevelElementTest, APoolRestartsItsOldestEffectWhenAllAreBusy)
     pool->PlayFX(callers[3]->gameObject());
     ASSERT_NE(pool->instance(2), nullptr);
     EXPECT_EQ(pool->instance(2)->transform()->parent(), callers[3]->transform());
+}
+
+TEST_F(LevelElementTest, TouchesArriveThroughThePhysicsWorld)
+{
+    auto* body = player->gameObject()->AddComponent<Rigidbody2D>();
+    body->gravityScale = 0;
+    LevelElement* star = Make(Kind::Star, {8, 0, 0});
+    Step(2);
+    EXPECT_FALSE(star->collected);
+    star->transform()->SetPosition({-4.3f, 0.2f, 0});
+    Step(2);
+    EXPECT_TRUE(star->collected);
+    Advance(0.6);
+    EXPECT_EQ(run->estrellas(), 1);
 }

@@ -365,3 +365,21 @@ TEST_F(LevelLoaderTest, TheGameTemplatesServeEveryKindOfEntry)
     EXPECT_EQ(kinds[2], 2);
     EXPECT_EQ(kinds[3], 1);
 }
+
+TEST_F(LevelLoaderTest, EveryPackagedLevelLoadsWithoutAFault)
+{
+    scenes::RegisterLevelElementTemplates();
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(Resources::Root() / "Levels")) {
+        if (file.path().extension() != ".xml")
+            continue;
+        ++files;
+        std::string path = "Levels/" + file.path().stem().string();
+        log.Clear();
+        LevelLoader::LoadLevel(path);
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << path << ": " << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_GT(PlacedCount(), 0) << path;
+        EXPECT_GT(loader->scoreTarget, 0) << path;
+    }
+    EXPECT_GT(files, 0);
+}

@@ -516,6 +516,67 @@ void PhysicsWorld::SyncBodies()
     }
 }
 
+PhysicsWorld::Chain::Change PhysicsWorld::Chain::Peek(const Transform* t) const
+{
+    bool own = false;
+    int i = 0;
+    for (const Transform* x = t; x; x = x->parent(), ++i) {
+        if (i >= depth)
+            return Change::Other;
+        const Level& level = levels[i];
+        if (level.transform != x || !(x->localEulerAngles() == level.euler) || !(x->localScale() == level.scale))
+            return Change::Other;
+        if (!(x->localPosition() == level.position)) {
+            if (i > 0)
+                return Change::Other;
+            own = true;
+        }
+    }
+    if (i != depth)
+        return Change::Other;
+    return own ? Change::OwnPosition : Change::None;
+}
+
+bool PhysicsWorld::QuickSync(Collider2D* collider)
+{
+    // A still collider, or one that only moved (the usual frame of a scrolling level), is brought
+    // up to date here without the full round of checks.
+    GameObject* go = collider->gameObject();
+    unsigned slot = unsigned(collider->physicsSlot());
+    if (!go || collider->IsDestroyed() || go->IsDestroyed() || slot >= _recs.size())
+        return false;
+    ColliderRec& rec = _recs[slot];
+    if (!rec.used || !(rec.id == collider->Id()) || rec.stamp == _stamp || rec.fresh || !rec.fixture ||
+        rec.bodyVersion != _bodyVersion || collider->isTrigger != rec.trigger || go->layer() != rec.layer ||
+        !(collider->offset == rec.offset))
+        return false;
+    if (rec.circle ? static_cast<CircleCollider2D*>(collider)->radius != rec.radius
+                   : !(static_cast<BoxCollider2D*>(collider)->size == rec.size))
+        return false;
+    const Transform* t = go->transform();
+    switch (rec.chain.Peek(t)) {
+    case Chain::Change::None: break;
+    case Chain::Change::OwnPosition: {
+        if (rec.placement == Placement::OnDynamic)
+            return false;
+        Vec3 local = t->localPosition();
+        rec.chain.levels[0].position = local;
+        Vec2 p = rec.parentWorld.Apply(local.xy());
+        rec.world.tx = p.x;
+        rec.world.ty = p.y;
+        if (rec.placement == Placement::Carrier)
+            SyncCarrier(rec, int(slot), false);
+        else
+            PlaceOwnBody(rec, false);
+        break;
+    }
+    case Chain::Change::Other: return false;
+    }
+    rec.stamp = _stamp;
+    ++_seen;
+    return true;
+}
+
 void PhysicsWorld::SyncCollider(Collider2D* collider)
 {
     // The list holds enabled colliders on active objects only; what it still holds once destroyed
@@ -536,12 +597,6 @@ void PhysicsWorld::SyncCollider(Collider2D* collider)
 
     Transform* t = go->transform();
     const Chain::Change change = rec.chain.Update(t);
-    // Nothing moved, nothing changed: the common case of a still scene.
-    if (!fresh && change == Chain::Change::None && rec.bodyVersion == _bodyVersion && rec.fixture &&
-        collider->isTrigger == rec.trigger && go->layer() == rec.layer && collider->offset == rec.offset &&
-        (rec.circle ? static_cast<CircleCollider2D*>(collider)->radius == rec.radius
-                    : static_cast<BoxCollider2D*>(collider)->size == rec.size))
-        return;
     if (fresh || change == Chain::Change::Other) {
         rec.world = t->LocalToWorld();
         rec.parentWorld = t->parent() ? t->parent()->LocalToWorld() : Affine{};
@@ -655,8 +710,31 @@ void PhysicsWorld::Sync()
     ++_stamp;
     SyncBodies();
     _seen = 0;
-    for (Collider2D* collider : Collider2D::All())
-        SyncCollider(collider);
+    // The colliders, their objects and our records lie all over the heap: asking for the ones a
+    // few places ahead while this one is checked keeps the walk from waiting on memory.
+    const auto& all = Collider2D::All();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n)
+            __builtin_prefetch(all[i + 8]);
+        if (i + 4 < n) {
+            const Collider2D* ahead = all[i + 4];
+            const char* go = reinterpret_cast<const char*>(ahead->gameObject());
+            __builtin_prefetch(go);
+            __builtin_prefetch(go + 64);
+            __builtin_prefetch(go + 128);
+            unsigned slot = unsigned(ahead->physicsSlot());
+            if (slot < _recs.size()) {
+                const char* rec = reinterpret_cast<const char*>(&_recs[slot]);
+                __builtin_prefetch(rec);
+                __builtin_prefetch(rec + 64);
+                __builtin_prefetch(rec + 128);
+            }
+        }
+        Collider2D* c = all[i];
+        if (!QuickSync(c))
+            SyncCollider(c);
+    }
     if (_seen != int(_recs.size() - _freeRecs.size()))
         for (int slot = 0; slot < int(_recs.size()); ++slot)
             if (_recs[slot].used && _recs[slot].stamp != _stamp)

@@ -70,6 +70,8 @@ private:
         Level levels[MaxChain];
         int depth = -1;
         Change Update(const Transform* t);
+        // What changed, without recording it.
+        Change Peek(const Transform* t) const;
     };
 
     struct BodyEntry {
@@ -153,6 +155,7 @@ private:
     void Sync();
     void SyncBodies();
     void SyncCollider(Collider2D* collider);
+    bool QuickSync(Collider2D* collider);
     void MoveKinematics(float dt);
     void WriteBack();
     std::vector<Pair> FindOverlaps();
