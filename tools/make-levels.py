@@ -95,7 +95,7 @@ def design(witch, state, mj=False):
                 gx = x + k * 1.6
                 gy = max(LOW, min(HIGH, path_height(gx, seed)))
                 members.append(entry("Letter", gx, gy, LETTER_TARGET))
-            group_list.append(members)
+            group_list.append((x, members))
             max_points += 3 + 3
             x += 3 * 1.6 + spacing
             i += 1
@@ -140,8 +140,8 @@ def design(witch, state, mj=False):
     section("Letters", letters)
     if group_list:
         lines.append("  <Groups>")
-        for members in group_list:
-            lines.append("    <Group>")
+        for gx, members in group_list:
+            lines.append(f'    <Group position="{num(gx)},0" rotation="0,0,0" scale="1,1">')
             lines.extend("  " + m for m in members)
             lines.append("    </Group>")
         lines.append("  </Groups>")

@@ -24,16 +24,25 @@ struct Json {
     double number = 0.0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // A named member; a pair of an incomplete type would not be allowed here.
+    struct Named;
+    std::vector<Named> members;
 
-    const Json* Member(std::string_view name) const
-    {
-        for (auto it = members.rbegin(); it != members.rend(); ++it)
-            if (it->first == name)
-                return &it->second;
-        return nullptr;
-    }
+    const Json* Member(std::string_view name) const;
 };
+
+struct Json::Named {
+    std::string first;
+    Json second;
+};
+
+const Json* Json::Member(std::string_view name) const
+{
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (it->first == name)
+            return &it->second;
+    return nullptr;
+}
 
 class JsonReader {
 public:
@@ -126,7 +135,7 @@ private:
             Json value;
             if (!Value(value, depth + 1))
                 return false;
-            out.members.emplace_back(std::move(name), std::move(value));
+            out.members.push_back(Json::Named{std::move(name), std::move(value)});
             SkipSpace();
             if (_pos < _text.size() && _text[_pos] == ',') {
                 ++_pos;

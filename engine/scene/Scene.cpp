@@ -220,6 +220,9 @@ void Scene::MoveObjectTo(GameObject* object, Scene& target)
         }
     std::erase_if(_objects, [](auto& up) { return !up; });
     target._roots.push_back(object);
+    // Joining a live scene wakes what the scene being built had not woken yet.
+    if (target.live())
+        object->RefreshActivation();
 }
 
 void Scene::OnParentChanged(GameObject* object, Transform* oldParent)
