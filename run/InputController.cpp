@@ -87,7 +87,10 @@ void InputController::RunButton(GameObject* button, bool mouse)
     if (!run)
         return;
     const std::string& name = button->name();
-    if (name == BotonAtras || (mouse && name == BotonHome))
+    // The home button answers a mouse as it answers a finger (it resumes the run): the same button
+    // leaving the run only when clicked would throw a desktop player out of a run by surprise.
+    (void)mouse;
+    if (name == BotonAtras)
         run->AbortLevel();
     else if (name == BotonRepetir)
         run->RepetirGameplay();

@@ -24,7 +24,7 @@ public:
 
     // Button names and what they do.
     static constexpr std::string_view BotonAtras = "BotonAtras";     // leave the run
-    static constexpr std::string_view BotonHome = "BotonHome";       // touch: pause; mouse: leave
+    static constexpr std::string_view BotonHome = "BotonHome";       // toggles the pause, by touch or mouse
     static constexpr std::string_view BotonRepetir = "BotonRepetir"; // restart the level
 
     // An autopilot steers in place of the finger: it returns where the avatar should go (world

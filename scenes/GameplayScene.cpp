@@ -114,7 +114,10 @@ GameObject* GoodWitch(Scene& s)
     repone.clip.tracks.push_back({"", AnimProperty::PosX, {{0, 10.5f}, {0.5f, -5.6f}, {1.9f, -5.6f}, {2.4f, -10.5f}}});
     repone.clip.tracks.push_back({"", AnimProperty::PosY, {{0, 3.2f}, {0.5f, 2.6f}, {1.2f, 2.8f}, {1.9f, 2.6f}, {2.4f, 3.4f}}});
     repone.clip.tracks.push_back({"Varita", AnimProperty::RotZ, {{0.5f, 0}, {0.8f, 25}, {1.1f, -15}, {1.4f, 25}, {1.7f, 0}}});
-    repone.clip.events.push_back({0.6f, "Chispas"});
+    AnimEvent chispas;
+    chispas.time = 0.6f;
+    chispas.method = "Chispas";
+    repone.clip.events.push_back(chispas);
     controller->states = {fuera, repone};
     controller->defaultState = "Fuera";
     controller->transitions.push_back({"", "ReponerVida", {{"ReponerVida", ConditionMode::If, 0}}});
@@ -148,7 +151,7 @@ void BuildGameplay(Scene& s)
     RunHud hud = BuildRunHud(s);
 
     // Pause: the button on the HUD, and the screen it opens.
-    Button(s, "BotonPausa", "emoji:⏸️", {-8.0f, 4.1f}, 1.2f, Color::Hex(0xffffff, 0.9f), nullptr, "HUD", 30);
+    Button(s, "BotonPausa", "emoji:⏸️", {8.05f, -4.15f}, 1.2f, Color::Hex(0xffffff, 0.9f), nullptr, "HUD", 30);
     GameObject* pausa = PauseScreen(s);
 
     auto* inicio = Text(s, "ModeloInicio", "A", {0, 0.6f}, 4.2f, Color::Hex(0x2f6fde), nullptr, 40, "HUD");

@@ -622,7 +622,7 @@ TEST_P(ButtonCommand, RunsItsCommandOnPress)
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonCommand,
                          ::testing::Values(ButtonCase{"BotonAtras", false, "Menu"}, ButtonCase{"BotonAtras", true, "Menu"},
-                                           ButtonCase{"BotonHome", false, "pausa"}, ButtonCase{"BotonHome", true, "Menu"},
+                                           ButtonCase{"BotonHome", false, "pausa"}, ButtonCase{"BotonHome", true, "pausa"},
                                            ButtonCase{"BotonRepetir", false, "Gameplay"},
                                            ButtonCase{"BotonRepetir", true, "Gameplay"},
                                            ButtonCase{"BotonPausa", false, "pausa"}, ButtonCase{"BotonPausa", true, "pausa"}));

@@ -726,9 +726,8 @@ void PhysicsWorld::Sync()
             unsigned slot = unsigned(ahead->physicsSlot());
             if (slot < _recs.size()) {
                 const char* rec = reinterpret_cast<const char*>(&_recs[slot]);
-                __builtin_prefetch(rec);
-                __builtin_prefetch(rec + 64);
-                __builtin_prefetch(rec + 128);
+                for (int line = 0; line < 4; ++line)
+                    __builtin_prefetch(rec + 64 * line);
             }
         }
         Collider2D* c = all[i];

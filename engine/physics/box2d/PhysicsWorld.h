@@ -67,8 +67,8 @@ private:
             const Transform* transform = nullptr;
             Vec3 position, euler, scale;
         };
-        Level levels[MaxChain];
         int depth = -1;
+        Level levels[MaxChain];
         Change Update(const Transform* t);
         // What changed, without recording it.
         Change Peek(const Transform* t) const;
@@ -87,7 +87,7 @@ private:
         bool fixturesChanged = false;
     };
 
-    enum class Placement { None, Excluded, Static, Kinematic, Carrier, OnDynamic };
+    enum class Placement : uint8_t { None, Excluded, Static, Kinematic, Carrier, OnDynamic };
 
     // A carrier's trigger about its object's origin (kept apart: the sync loop runs past it).
     struct CarrierShape {
@@ -95,37 +95,38 @@ private:
         b2CircleShape circle;
     };
 
+    // Laid out for the per-step walk: what a still or merely moving collider needs comes first.
     struct ColliderRec {
         bool used = false;
         bool fresh = true;
-        ObjectId id;
-        ObjectId object;
-        ObjectId group;    // colliders of one rigidbody (or one object) never meet each other
-        ObjectId receiver; // the rigidbody's object when it is not the collider's own
-        uint32_t seq = 0;
-        uint32_t stamp = 0;
-        uint32_t bodyVersion = 0;
         bool circle = false;
         bool trigger = false;
-        int layer = 0;
         Placement placement = Placement::None;
-        BodyEntry* governing = nullptr; // the nearest rigidbody, valid while bodyVersion is current
-        BodyEntry* entry = nullptr;     // the dynamic body the fixture is on (OnDynamic only)
-        b2Body* own = nullptr;      // the collider's own body (every placement but OnDynamic)
+        int layer = 0;
+        uint32_t stamp = 0;
+        uint32_t bodyVersion = 0;
+        ObjectId id;
         b2Fixture* fixture = nullptr;
+        b2Body* own = nullptr; // the collider's own body (every placement but OnDynamic)
         Vec2 size;
         float radius = 0;
         Vec2 offset;
-        Chain chain;
-        Affine world, parentWorld;
-        Vec2 scale{1, 1}; // the chain's product of scales (circles use its larger axis)
-        Affine relative;  // world matrix in the body's frame, as the fixture was built from it
-        Vec2 placed;      // where the own body was last put
+        Affine parentWorld, world;
         // Carriers: the loose box in world space, the exact shape's bounds about the object's
         // origin, where that origin is, and its last move.
         b2AABB loose, shapeBounds;
         Vec2 exactAt;
         Vec2 drift;
+        Vec2 placed; // where the own body was last put
+        Chain chain;
+        ObjectId object;
+        ObjectId group;    // colliders of one rigidbody (or one object) never meet each other
+        ObjectId receiver; // the rigidbody's object when it is not the collider's own
+        uint32_t seq = 0;
+        BodyEntry* governing = nullptr; // the nearest rigidbody, valid while bodyVersion is current
+        BodyEntry* entry = nullptr;     // the dynamic body the fixture is on (OnDynamic only)
+        Vec2 scale{1, 1}; // the chain's product of scales (circles use its larger axis)
+        Affine relative;  // world matrix in the body's frame, as the fixture was built from it
         std::unique_ptr<CarrierShape> exact;
     };
 
