@@ -1,0 +1,181 @@
+// Abracadino — the story run on the real "Gameplay" scene: scoring, bonus, life, stun, pause,
+// the tutorial and the spoken instruction.
+#include "support/EngineFixture.h"
+
+#include "core/DatosJuego.h"
+#include "core/GameManager.h"
+#include "core/LetterManager.h"
+#include "core/LocalizationManager.h"
+#include "core/VoiceManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sound/AudioSource.h"
+#include "run/BonusCounter.h"
+#include "run/LevelManager.h"
+#include "run/PlayerController.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/LevelElements.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelManagerTest : public test::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        GameManager::ResetShared();
+        VoiceManager::ResetShared();
+        LocalizationManager::Reset();
+        scenes::RegisterLevelElementTemplates();
+        scenes::RegisterGameplayScene();
+        // The shared objects the start-up would have made.
+        auto* gm = scene().CreateObject("GameManager");
+        DontDestroyOnLoad(gm);
+        gm->AddComponent<GameManager>();
+        auto* voice = scene().CreateObject("VoiceManager");
+        DontDestroyOnLoad(voice);
+        voice->AddComponent<AudioSource>();
+        voice->AddComponent<VoiceManager>();
+        Step();
+        // Every dinosaur has done its tutorial unless a test says otherwise.
+        for (int c = 0; c < 5; ++c)
+            DatosJuego::SetTutorial(c, true);
+    }
+    LevelManager* Run(int pointsBefore = 0, std::string letra = "A")
+    {
+        DatosJuego::SetPuntosBruja(1, pointsBefore);
+        GameManager::SetLetraCorrectaGameplay(letra);
+        GameManager::Instance()->SeleccionarBruja(1, false);
+        Load("Gameplay");
+        Step(2);
+        return LevelManager::Instance();
+    }
+    bool Stunned()
+    {
+        auto* avatar = LevelManager::Instance()->GetAvatar();
+        auto* anim = avatar ? avatar->GetComponent<Animator>() : nullptr;
+        return anim && anim->GetBool("Paralizado");
+    }
+};
+
+} // namespace
+
+TEST_F(LevelManagerTest, TheTargetIsReachedExactlyAndThePointAfterStartsTheBonus)
+{
+    // Level 1-1 asks for 20 points; the witch already has 18.
+    auto* run = Run(18);
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->puntuacionObjetivo(), 20);
+    run->SumarPuntos(1);
+    run->SumarPuntos(1);
+    EXPECT_EQ(run->puntuacion(), 2);
+    EXPECT_FALSE(run->modoBonus()) << "exactly the target is not yet bonus";
+    run->SumarPuntos(1);
+    EXPECT_TRUE(run->modoBonus());
+    EXPECT_EQ(run->puntuacion(), 2) << "the run's score never passes the target";
+    auto* bonus = SceneManager::Find("ContadorBonus")->GetComponent<BonusCounter>();
+    EXPECT_EQ(bonus->rellenos(), 1) << "the point that starts the bonus fills its first shape";
+    for (int i = 0; i < 4; ++i)
+        run->SumarPuntos(1);
+    EXPECT_EQ(run->estrellas(), 1) << "five bonus shapes make a star";
+}
+
+TEST_F(LevelManagerTest, PenaltiesCostLifeAndTheGoodWitchRefillsIt)
+{
+    auto* run = Run();
+    run->Penalizar(false);
+    EXPECT_FLOAT_EQ(run->BarraVida, 0.875f);
+    run->Penalizar(true);
+    EXPECT_FLOAT_EQ(run->BarraVida, 0.825f);
+    run->BarraVida = 1;
+    for (int i = 0; i < 8; ++i)
+        run->Penalizar(false);
+    EXPECT_LE(run->BarraVida, 0.0f);
+    Advance(1.4);
+    EXPECT_LE(run->BarraVida, 0.0f);
+    Advance(0.2);
+    EXPECT_FLOAT_EQ(run->BarraVida, 1.0f) << "an empty life is full again 1.5 s later";
+}
+
+TEST_F(LevelManagerTest, EachPenaltyRestartsTheOneSecondStunAndAGiantFeelsNothing)
+{
+    auto* run = Run();
+    run->Penalizar(true);
+    EXPECT_TRUE(Stunned());
+    Advance(0.5);
+    run->Penalizar(true);
+    Advance(0.9);
+    EXPECT_TRUE(Stunned()) << "1.4 s after the first, 0.9 s after the second";
+    Advance(0.2);
+    EXPECT_FALSE(Stunned());
+
+    run->playerController()->Gigante = true;
+    float life = run->BarraVida;
+    run->Penalizar(false);
+    EXPECT_FLOAT_EQ(run->BarraVida, life);
+    EXPECT_FALSE(Stunned());
+}
+
+TEST_F(LevelManagerTest, ASecondPauseWithinItsFifthOfASecondIsIgnored)
+{
+    auto* run = Run();
+    run->Pausar(true);
+    EXPECT_TRUE(run->JuegoEnPausa);
+    EXPECT_TRUE(SceneManager::Find("PantallaPausa") != nullptr);
+    Advance(0.1);
+    run->Pausar(false);
+    EXPECT_TRUE(run->JuegoEnPausa) << "still entering the pause: ignored";
+    Advance(0.15);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    run->Pausar(false);
+    EXPECT_FALSE(run->JuegoEnPausa);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(LevelManagerTest, LeavingHandsOverNothingAndRestartingRunsWithTimeGoing)
+{
+    auto* run = Run();
+    run->SumarPuntos(3);
+    run->SumarEstrella(false);
+    run->AbortLevel();
+    EXPECT_EQ(GameManager::Instance()->LeerPuntuacion(), 0);
+    EXPECT_EQ(GameManager::Instance()->LeerEstrellas(), 0);
+
+    run = Run();
+    run->Pausar(true);
+    Advance(0.3);
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0);
+    run->RepetirGameplay();
+    Step();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Gameplay");
+}
+
+TEST_F(LevelManagerTest, TheTutorialStopsTheStripUntilFourPointsAndIsNeverShownAgain)
+{
+    DatosJuego::SetTutorial(0, false);
+    auto* run = Run();
+    for (int i = 0; i < 60 * 12 && run->phase() != "tutorial"; ++i)
+        Step();
+    ASSERT_EQ(run->phase(), "tutorial");
+    for (int i = 0; i < 60 * 5 && run->CurrentLevelSpeed > 0; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(run->CurrentLevelSpeed, 0) << "the strip stands still while the hand shows the way";
+    run->SumarPuntos(4);
+    Step(2);
+    EXPECT_FLOAT_EQ(run->CurrentLevelSpeed, run->NormalLevelSpeed);
+    EXPECT_TRUE(DatosJuego::GetTutorial(0));
+}
+
+TEST_F(LevelManagerTest, TheInstructionNamesTheLetterOrTheNumber)
+{
+    LocalizationManager::SetLanguage("en");
+    Run(0, "m");
+    EXPECT_EQ(VoiceManager::lastSpoken(),
+              LocalizationManager::Localize("Recoge la letra") + " " + LetterManager::GetLetterPronunciation("m") + ".");
+    EXPECT_NE(VoiceManager::lastSpoken().find("letter"), std::string::npos) << VoiceManager::lastSpoken();
+    Run(0, "3");
+    EXPECT_EQ(VoiceManager::lastSpoken(), LocalizationManager::Localize("Recoge el número") + " 3");
+}
