@@ -350,6 +350,9 @@ engine::Routine LevelManager::GameLoop()
         }
         if (auto* a2 = GetAvatar())
             a2->SetActive(false);
+        // The shadow goes into the vortex with its dinosaur.
+        if (auto* sombra = SceneManager::Find("sombraJugador"))
+            sombra->SetActive(false);
     }
     PararSonidos();
     _phase = "balloons";

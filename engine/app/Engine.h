@@ -77,8 +77,10 @@ public:
     // Closes everything the engine opened (scenes included).
     void Shutdown();
 
-private:
+    // Collects and sorts this frame's draw list without drawing it (benchmarks measure it alone).
     void BuildDrawList();
+
+private:
     void DispatchTouches();
 
     static inline Engine* _instance = nullptr;

@@ -39,7 +39,7 @@ public:
             Physics2D::IgnoreLayerCollision(0, 0);
         _scene.Activate();
         for (int i = 0; i < count; ++i) {
-            GameObject* go = _scene.CreateObject("E" + std::to_string(i));
+            GameObject* go = _scene.CreateObject(std::string("E").append(std::to_string(i)));
             go->transform()->SetPosition({-9 + 0.2f * float(i), -3 + float((i * 7) % 13) * 0.5f});
             Collider2D* c = i % 3 == 0 ? static_cast<Collider2D*>(go->AddComponent<CircleCollider2D>(0.4f))
                                        : static_cast<Collider2D*>(go->AddComponent<BoxCollider2D>(Vec2{0.8f, 0.8f}));

@@ -268,7 +268,7 @@ TEST_F(PhysicsTest, SceneLoadThatDestroysEverythingLeavesTheWorldConsistent)
 {
     SceneManager::Register("PhysicsFull", [](Scene& s) {
         for (int i = 0; i < 20; ++i) {
-            GameObject* go = s.CreateObject("E" + std::to_string(i));
+            GameObject* go = s.CreateObject(std::string("E").append(std::to_string(i)));
             go->transform()->SetPosition({0.1f * float(i), 0});
             go->AddComponent<BoxCollider2D>()->isTrigger = true;
             if (i % 4 == 0)
