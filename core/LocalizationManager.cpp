@@ -2,298 +2,53 @@
 #include "core/LocalizationManager.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Unicode.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Xml.h"
+#include "engine/store/Json.h"
 
 using engine::Log;
 
 namespace {
 
-// ---- The font table is a small JSON file whose records sit in arrays; the engine's JSON reader
-// keeps flat objects only, so the table has this little reader of its own.
-struct JsonNode {
-    enum class Kind { Null, Bool, Number, String, Array, Object };
-    Kind kind = Kind::Null;
-    std::string text;               // a string's decoded text
-    std::vector<JsonNode> items;    // an array's items, or an object's member values
-    std::vector<std::string> keys;  // an object's member names, one per item
+using engine::JsonNode;
 
-    const JsonNode* Member(std::string_view name) const
-    {
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] == name)
-                return &items[i];
-        return nullptr;
-    }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(std::string_view text) : _text(text) {}
-
-    // The table is one object.
-    std::optional<JsonNode> ReadDocument()
-    {
-        SkipSpace();
-        if (_pos >= _text.size() || _text[_pos] != '{')
-            return Fail("expected an object");
-        JsonNode root;
-        if (!Value(root, 0))
-            return std::nullopt;
-        SkipSpace();
-        if (_pos != _text.size())
-            return Fail("text after the end of the document");
-        return root;
-    }
-    size_t errorOffset() const { return _errorAt; }
-    const std::string& error() const { return _error; }
-
-private:
-    static constexpr int MaxDepth = 16;
-
-    std::nullopt_t Fail(const char* why)
-    {
-        if (_error.empty()) {
-            _error = why;
-            _errorAt = _pos;
-        }
-        return std::nullopt;
-    }
-    bool Failed(const char* why)
-    {
-        Fail(why);
-        return false;
-    }
-    void SkipSpace()
-    {
-        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
-            ++_pos;
-    }
-    bool Literal(std::string_view word)
-    {
-        if (_text.substr(_pos, word.size()) != word)
-            return Failed("unknown value");
-        _pos += word.size();
-        return true;
-    }
-    bool Value(JsonNode& out, int depth)
-    {
-        if (depth > MaxDepth)
-            return Failed("nested too deep");
-        SkipSpace();
-        if (_pos >= _text.size())
-            return Failed("unexpected end of text");
-        char c = _text[_pos];
-        if (c == '{')
-            return Object(out, depth);
-        if (c == '[')
-            return Array(out, depth);
-        if (c == '"') {
-            out.kind = JsonNode::Kind::String;
-            return String(out.text);
-        }
-        if (c == 't' || c == 'f') {
-            out.kind = JsonNode::Kind::Bool;
-            return Literal(c == 't' ? "true" : "false");
-        }
-        if (c == 'n')
-            return Literal("null");
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            out.kind = JsonNode::Kind::Number;
-            size_t start = _pos;
-            while (_pos < _text.size() && std::string_view("+-.eE0123456789").find(_text[_pos]) != std::string_view::npos)
-                ++_pos;
-            out.text = std::string(_text.substr(start, _pos - start));
-            return true;
-        }
-        return Failed("unexpected character");
-    }
-    bool Object(JsonNode& out, int depth)
-    {
-        out.kind = JsonNode::Kind::Object;
-        ++_pos;
-        SkipSpace();
-        if (_pos < _text.size() && _text[_pos] == '}') {
-            ++_pos;
-            return true;
-        }
-        while (true) {
-            SkipSpace();
-            std::string key;
-            if (_pos >= _text.size() || _text[_pos] != '"')
-                return Failed("expected a member name");
-            if (!String(key))
-                return false;
-            SkipSpace();
-            if (_pos >= _text.size() || _text[_pos] != ':')
-                return Failed("expected ':'");
-            ++_pos;
-            JsonNode value;
-            if (!Value(value, depth + 1))
-                return false;
-            out.keys.push_back(std::move(key));
-            out.items.push_back(std::move(value));
-            SkipSpace();
-            if (_pos < _text.size() && _text[_pos] == ',') {
-                ++_pos;
-                continue;
-            }
-            if (_pos < _text.size() && _text[_pos] == '}') {
-                ++_pos;
-                return true;
-            }
-            return Failed("expected ',' or '}'");
-        }
-    }
-    bool Array(JsonNode& out, int depth)
-    {
-        out.kind = JsonNode::Kind::Array;
-        ++_pos;
-        SkipSpace();
-        if (_pos < _text.size() && _text[_pos] == ']') {
-            ++_pos;
-            return true;
-        }
-        while (true) {
-            JsonNode item;
-            if (!Value(item, depth + 1))
-                return false;
-            out.items.push_back(std::move(item));
-            SkipSpace();
-            if (_pos < _text.size() && _text[_pos] == ',') {
-                ++_pos;
-                continue;
-            }
-            if (_pos < _text.size() && _text[_pos] == ']') {
-                ++_pos;
-                return true;
-            }
-            return Failed("expected ',' or ']'");
-        }
-    }
-    bool Hex4(uint32_t& out)
-    {
-        if (_pos + 4 > _text.size())
-            return Failed("short \\u escape");
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            char h = _text[_pos++];
-            out <<= 4;
-            if (h >= '0' && h <= '9')
-                out |= uint32_t(h - '0');
-            else if (h >= 'a' && h <= 'f')
-                out |= uint32_t(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F')
-                out |= uint32_t(h - 'A' + 10);
-            else
-                return Failed("bad \\u escape");
-        }
-        return true;
-    }
-    static void AppendUtf8(std::string& out, uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    bool String(std::string& out)
-    {
-        ++_pos;
-        while (true) {
-            if (_pos >= _text.size())
-                return Failed("unterminated string");
-            char c = _text[_pos];
-            if (c == '"') {
-                ++_pos;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Failed("control character in a string");
-            if (c != '\\') {
-                out += c;
-                ++_pos;
-                continue;
-            }
-            if (++_pos >= _text.size())
-                return Failed("unterminated string");
-            char e = _text[_pos++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                uint32_t cp = 0;
-                if (!Hex4(cp))
-                    return false;
-                if (cp >= 0xD800 && cp < 0xDC00) {
-                    uint32_t low = 0;
-                    if (_text.substr(_pos, 2) != "\\u")
-                        return Failed("lone surrogate");
-                    _pos += 2;
-                    if (!Hex4(low))
-                        return false;
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        return Failed("lone surrogate");
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    return Failed("lone surrogate");
-                }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default:
-                --_pos;
-                return Failed("unknown escape");
-            }
-        }
-    }
-
-    std::string_view _text;
-    size_t _pos = 0;
-    std::string _error;
-    size_t _errorAt = 0;
-};
+// The table's readers have always taken the first of a repeated name.
+const JsonNode* FirstMember(const JsonNode& object, std::string_view name)
+{
+    for (auto& member : object.members)
+        if (member.name == name)
+            return &member.value;
+    return nullptr;
+}
 
 std::string StringMember(const JsonNode& record, std::string_view name)
 {
-    const JsonNode* v = record.Member(name);
+    const JsonNode* v = FirstMember(record, name);
     return v && v->kind == JsonNode::Kind::String ? v->text : std::string();
 }
 
 std::optional<FuentesIdiomasSO> ReadFontTable(std::string_view text, const std::string& sourceName)
 {
-    JsonReader reader(text);
-    auto doc = reader.ReadDocument();
+    engine::JsonError error;
+    auto doc = engine::Json::Parse(text, &error);
+    if (doc && doc->kind != JsonNode::Kind::Object) {
+        // The table is one object; point at where the other value starts.
+        doc.reset();
+        error.offset = text.find_first_not_of(" \t\n\r");
+        error.message = "expected an object";
+    }
     if (!doc) {
-        Log::Warning(sourceName + ": JSON mal formado en el byte " + std::to_string(reader.errorOffset()) + " (" +
-                     reader.error() + "); no se puede cargar la tabla de fuentes");
+        Log::Warning(sourceName + ": JSON mal formado en el byte " + std::to_string(error.offset) + " (" +
+                     error.message + "); no se puede cargar la tabla de fuentes");
         return std::nullopt;
     }
     FuentesIdiomasSO table;
     auto records = [&](std::string_view arrayName, auto&& add) {
-        const JsonNode* array = doc->Member(arrayName);
+        const JsonNode* array = FirstMember(*doc, arrayName);
         if (!array || array->kind != JsonNode::Kind::Array) {
             Log::Warning(sourceName + ": falta la lista " + std::string(arrayName));
             return;

@@ -1,7 +1,9 @@
-// Abracadino — a small JSON reader and writer for flat objects.
+// Abracadino — a small JSON reader and writer: flat objects and whole documents.
 #include "engine/store/Json.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <tuple>
 
 namespace engine {
@@ -67,47 +69,22 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : _text(text) {}
 
-    std::optional<Json::Members> Document()
+    // A whole document; with objectOnly its first character must open an object.
+    std::optional<JsonNode> Document(bool objectOnly)
     {
         // Editors on some systems start a UTF-8 file with a byte-order mark.
         if (_text.substr(0, 3) == "\xEF\xBB\xBF")
             _pos = 3;
         SkipSpace();
-        if (!Expect('{', "expected '{' at the start of the object"))
+        if (objectOnly && (Peek() != '{' || _pos >= _text.size()))
+            return Fail("expected '{' at the start of the object");
+        JsonNode root;
+        if (!Value(root, 0))
             return std::nullopt;
-        Json::Members members;
-        SkipSpace();
-        if (Peek() == '}') {
-            ++_pos;
-        } else {
-            while (true) {
-                SkipSpace();
-                std::string name;
-                if (Peek() != '"')
-                    return Fail("expected a member name in quotes");
-                if (!String(name))
-                    return std::nullopt;
-                SkipSpace();
-                if (!Expect(':', "expected ':' after the member name"))
-                    return std::nullopt;
-                JsonValue value;
-                if (!Value(value, 1))
-                    return std::nullopt;
-                members.emplace_back(std::move(name), std::move(value));
-                SkipSpace();
-                if (Peek() == ',') {
-                    ++_pos;
-                    continue;
-                }
-                if (!Expect('}', "expected ',' or '}' after a member"))
-                    return std::nullopt;
-                break;
-            }
-        }
         SkipSpace();
         if (_pos < _text.size())
-            return Fail("unexpected text after the object");
-        return members;
+            return Fail(objectOnly ? "unexpected text after the object" : "unexpected text after the document");
+        return root;
     }
 
     JsonError Error() const
@@ -155,7 +132,8 @@ private:
             ++_pos;
     }
 
-    bool Value(JsonValue& value, int depth)
+    // depth counts the objects and arrays around the value.
+    bool Value(JsonNode& value, int depth)
     {
         SkipSpace();
         if (_pos >= _text.size()) {
@@ -164,20 +142,18 @@ private:
         }
         char c = Peek();
         if (c == '"') {
-            value.kind = JsonValue::Kind::String;
+            value.kind = JsonNode::Kind::String;
             return String(value.text);
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
-            value.kind = JsonValue::Kind::Number;
+            value.kind = JsonNode::Kind::Number;
             return Number(value.text);
         }
-        if (c == '{' || c == '[') {
-            value.kind = JsonValue::Kind::Nested;
-            return Skip(depth + 1);
-        }
-        for (auto [word, kind, flag] : {std::tuple{"true", JsonValue::Kind::Bool, true},
-                                        std::tuple{"false", JsonValue::Kind::Bool, false},
-                                        std::tuple{"null", JsonValue::Kind::Null, false}}) {
+        if (c == '{' || c == '[')
+            return Container(value, depth + 1);
+        for (auto [word, kind, flag] : {std::tuple{"true", JsonNode::Kind::Bool, true},
+                                        std::tuple{"false", JsonNode::Kind::Bool, false},
+                                        std::tuple{"null", JsonNode::Kind::Null, false}}) {
             std::string_view w = word;
             if (_text.substr(_pos, w.size()) == w) {
                 _pos += w.size();
@@ -190,15 +166,16 @@ private:
         return false;
     }
 
-    // Walks a nested object or array without keeping it.
-    bool Skip(int depth)
+    // An object or an array, the depth-th one counting itself and those around it.
+    bool Container(JsonNode& value, int depth)
     {
         if (depth > kMaxDepth) {
             Fail("objects and arrays are nested too deeply");
             return false;
         }
-        char open = _text[_pos++];
-        char close = open == '{' ? '}' : ']';
+        const bool object = _text[_pos++] == '{';
+        const char close = object ? '}' : ']';
+        value.kind = object ? JsonNode::Kind::Object : JsonNode::Kind::Array;
         SkipSpace();
         if (Peek() == close) {
             ++_pos;
@@ -206,8 +183,8 @@ private:
         }
         while (true) {
             SkipSpace();
-            if (open == '{') {
-                std::string name;
+            std::string name;
+            if (object) {
                 if (Peek() != '"') {
                     Fail("expected a member name in quotes");
                     return false;
@@ -218,15 +195,19 @@ private:
                 if (!Expect(':', "expected ':' after the member name"))
                     return false;
             }
-            JsonValue ignored;
-            if (!Value(ignored, depth))
+            JsonNode item;
+            if (!Value(item, depth))
                 return false;
+            if (object)
+                value.members.push_back({std::move(name), std::move(item)});
+            else
+                value.items.push_back(std::move(item));
             SkipSpace();
             if (Peek() == ',' && _pos < _text.size()) {
                 ++_pos;
                 continue;
             }
-            return Expect(close, open == '{' ? "expected ',' or '}'" : "expected ',' or ']'");
+            return Expect(close, object ? "expected ',' or '}' after a member" : "expected ',' or ']'");
         }
     }
 
@@ -366,12 +347,59 @@ private:
 
 } // namespace
 
+const JsonNode* JsonNode::Member(std::string_view name) const
+{
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (it->name == name)
+            return &it->value;
+    return nullptr;
+}
+
+std::optional<double> JsonNode::AsNumber() const
+{
+    if (kind != Kind::Number)
+        return std::nullopt;
+    // The reader checked the grammar, so strtod takes the whole text.
+    double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<JsonNode> Json::Parse(std::string_view text, JsonError* error)
+{
+    Parser parser(text);
+    auto root = parser.Document(false);
+    if (!root && error)
+        *error = parser.Error();
+    return root;
+}
+
 std::optional<Json::Members> Json::ParseObject(std::string_view text, JsonError* error)
 {
     Parser parser(text);
-    auto members = parser.Document();
-    if (!members && error)
-        *error = parser.Error();
+    auto root = parser.Document(true);
+    if (!root) {
+        if (error)
+            *error = parser.Error();
+        return std::nullopt;
+    }
+    Members members;
+    members.reserve(root->members.size());
+    for (auto& [name, node] : root->members) {
+        JsonValue value;
+        switch (node.kind) {
+        case JsonNode::Kind::Null: value.kind = JsonValue::Kind::Null; break;
+        case JsonNode::Kind::Bool: value.kind = JsonValue::Kind::Bool; break;
+        case JsonNode::Kind::Number: value.kind = JsonValue::Kind::Number; break;
+        case JsonNode::Kind::String: value.kind = JsonValue::Kind::String; break;
+        case JsonNode::Kind::Array:
+        case JsonNode::Kind::Object: value.kind = JsonValue::Kind::Nested; break;
+        }
+        value.boolean = node.boolean;
+        value.text = std::move(node.text);
+        members.emplace_back(std::move(name), std::move(value));
+    }
     return members;
 }
 
