@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -137,6 +138,8 @@ GameObject* GoodWitch(Scene& s)
 
 void BuildGameplay(Scene& s)
 {
+    // Elements only ever meet the dinosaur and the bird, never one another.
+    Physics2D::IgnoreLayerCollision(LayerElementos, LayerElementos);
     auto* cam = MainCamera(s, Color::Hex(0x9fd8ff));
     SceneryRefs scenery = BuildRunScenery(s);
 

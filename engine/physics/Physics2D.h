@@ -4,10 +4,11 @@
 // without one are static bodies. Whatever moves an object — its body, a script setting its
 // transform, an animation — the world follows the transforms each step, and a collider that
 // begins to overlap a trigger (or a trigger that begins to overlap anything) raises
-// OnTriggerEnter2D on the components of both objects, once per pair, after the step.
+// OnTriggerEnter2D on the components of both objects, once per pair, after the step; the pair's
+// end raises OnTriggerExit2D (a collider switched off or a layer pair ignored ends it too). A
+// collider under a rigidbody of another object also reports to that object's components.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -22,16 +23,17 @@ class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
     float gravityScale = 1;
-    // Dynamic bodies move with it; kinematic ones too, without forces.
+    // Dynamic bodies move with it (and it reads back what the step made of it); kinematic ones
+    // too, without forces.
     Vec2 velocity{0, 0};
+    // Off: the body and the colliders it carries are out of the world (no contacts, no hits).
     bool simulated = true;
-    // A body that must never miss a contact (the player): never sleeps.
+    // A dynamic body that never falls asleep when still (trigger contacts never need it awake).
     bool neverSleep = true;
     // A dynamic body that collisions must not turn.
     bool freezeRotation = false;
 
-    // Puts the body at this world position at the next physics step (a kinematic one gets there
-    // over the step, a dynamic one is placed there).
+    // Puts the body's object at this world position at the next physics step.
     void MovePosition(Vec2 position);
     // A push in newtons on a dynamic body during the next physics step.
     void AddForce(Vec2 force);
@@ -68,7 +70,10 @@ public:
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
-    // Queries over enabled colliders on active objects whose layer is in the mask (bit per layer).
+    // Queries over enabled colliders (triggers included) on active objects whose layer is in the
+    // mask (bit per layer), exact against the shapes, on the transforms as they are at the call.
+    // The single answers and the lists go by lowest z first. A ray that starts inside a collider
+    // hits it at distance 0.
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = AllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = AllLayers);
     static Collider2D* OverlapCircle(Vec2 center, float radius, int layerMask = AllLayers);

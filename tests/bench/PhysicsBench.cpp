@@ -80,33 +80,31 @@ private:
     int _frame = 0;
 };
 
-void BM_StepMovingElements(benchmark::State& state)
+// A story-run frame's physics: every element drifts (its script moves it), the player bobs, then
+// the step. Argument 1: the elements' own pairs count too (they are packed far closer than in a
+// level, so that is the heavy case).
+void BM_MoveAndStep(benchmark::State& state)
 {
     Strip strip(state.range(0) != 0);
     for (auto _ : state) {
-        state.PauseTiming();
         strip.Move();
-        state.ResumeTiming();
         Physics2D::Step(Dt);
     }
     auto stats = Physics2D::GetStats();
     state.counters["enters_per_step"] = benchmark::Counter(strip.enters, benchmark::Counter::kAvgIterations);
     state.counters["bodies"] = stats.bodies;
-    state.counters["contacts"] = stats.contacts;
+    state.counters["pairs"] = stats.contacts;
 }
-// Argument 1: the elements' own pairs count too (they are packed far closer than in a level).
-BENCHMARK(BM_StepMovingElements)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveAndStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same frame without pausing the clock: the scripts' moves included, for scale.
-void BM_MoveAndStep(benchmark::State& state)
+// The scripts' share of the frame above, to take off it.
+void BM_MoveOnly(benchmark::State& state)
 {
     Strip strip;
-    for (auto _ : state) {
+    for (auto _ : state)
         strip.Move();
-        Physics2D::Step(Dt);
-    }
 }
-BENCHMARK(BM_MoveAndStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveOnly)->Unit(benchmark::kMicrosecond);
 
 // A paused or waiting level: nothing moves, the step only confirms it.
 void BM_StepStill(benchmark::State& state)

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "engine/physics/Collider2D.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/scene/GameObject.h"
 
@@ -104,6 +106,8 @@ TEST_F(PhysicsTest, EntersOncePerOverlapStartAndExitsWhateverMovesTheObjects)
         {"parent", false, true, passing},
         {"kinematic", false, true, passing},
         {"dynamic", false, true, passing},
+        // The body is the parent's: its object hears about the child's contacts as well.
+        {"parent body", false, true, {"21:E+P", "21:Group+P", "21:P+E", "41:E-P", "41:Group-P", "41:P-E"}},
         {"transform", true, false, passing}, // the trigger stands still, the solid moves
         {"transform", true, true, passing},
         // Standing at x = 1.575 and widening by 0.1 a step: its left edge reaches 0.5 at step 22.
@@ -117,14 +121,16 @@ TEST_F(PhysicsTest, EntersOncePerOverlapStartAndExitsWhateverMovesTheObjects)
         GameObject* player = Player({0, 0}, c.playerIsTrigger);
         GameObject* holder = scene().CreateObject("Group");
         GameObject* box = Make("E", {c.mover == "scale" ? 1.575f : 3.05f, 0});
-        if (c.mover == "parent") {
+        if (c.mover == "parent" || c.mover == "parent body") {
             holder->transform()->SetPosition({3.05f, 0});
             box->transform()->SetParent(holder->transform(), false);
             box->transform()->SetLocalPosition({0, 0, 0});
         }
         box->AddComponent<BoxCollider2D>(Vec2{1, 1})->isTrigger = c.boxIsTrigger;
-        if (c.mover == "kinematic" || c.mover == "dynamic") {
-            auto* rb = box->AddComponent<Rigidbody2D>();
+        if (c.mover == "parent body")
+            Log(holder);
+        if (c.mover == "kinematic" || c.mover == "dynamic" || c.mover == "parent body") {
+            auto* rb = (c.mover == "parent body" ? holder : box)->AddComponent<Rigidbody2D>();
             rb->bodyType = c.mover == "kinematic" ? BodyType::Kinematic : BodyType::Dynamic;
             rb->gravityScale = 0;
             rb->velocity = {-6, 0};
@@ -405,4 +411,223 @@ TEST_F(PhysicsTest, QueriesFollowTheExactShapesAndTheLayerMask)
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({-6, -3})), std::vector<std::string>{"Circle"});
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({6, -3})), std::vector<std::string>{"Late"});
     EXPECT_EQ(Physics2D::OverlapPoint({3.9f, 0}), nullptr);
+}
+
+namespace {
+
+// The other side of each pair an object has been told about, kept from its own callbacks.
+class PairBook : public Component {
+public:
+    std::set<std::pair<uint32_t, uint32_t>>* open = nullptr;
+    bool* broken = nullptr;
+    void OnTriggerEnter2D(Collider2D* other) override
+    {
+        if (!open->insert(Key(other)).second)
+            *broken = true; // entered twice without an exit
+    }
+    void OnTriggerExit2D(Collider2D* other) override
+    {
+        if (open->erase(Key(other)) == 0)
+            *broken = true; // an exit without an enter
+    }
+    std::pair<uint32_t, uint32_t> Key(Collider2D* other) const
+    {
+        return {gameObject()->GetComponent<Collider2D>()->Id().slot, other->Id().slot};
+    }
+};
+
+// A collider's shape in world space, worked out from its transform alone.
+struct WorldShape {
+    bool circle = false;
+    Vec2 v[4];
+    Vec2 center;
+    float radius = 0;
+};
+
+bool ShapeOf(Collider2D* c, WorldShape& out)
+{
+    Affine m = c->transform()->LocalToWorld();
+    if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) {
+        out.circle = true;
+        out.center = circle->WorldCenter();
+        out.radius = circle->WorldRadius();
+        return out.radius > 1e-3f;
+    }
+    auto* box = static_cast<BoxCollider2D*>(c);
+    Vec2 h = box->size * 0.5f;
+    Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    for (int i = 0; i < 4; ++i)
+        out.v[i] = m.Apply(corners[i] + c->offset);
+    Vec2 e1 = out.v[1] - out.v[0], e3 = out.v[3] - out.v[0];
+    return std::fabs(e1.x * e3.y - e1.y * e3.x) > 1e-3f;
+}
+
+bool Separated(const WorldShape& a, const WorldShape& b)
+{
+    // Axes: the edge normals of both quads.
+    for (const WorldShape* s : {&a, &b})
+        for (int i = 0; i < 4; ++i) {
+            Vec2 e = s->v[(i + 1) % 4] - s->v[i];
+            Vec2 n{-e.y, e.x};
+            float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
+            for (Vec2 p : a.v) a0 = std::min(a0, Vec2::Dot(p, n)), a1 = std::max(a1, Vec2::Dot(p, n));
+            for (Vec2 p : b.v) b0 = std::min(b0, Vec2::Dot(p, n)), b1 = std::max(b1, Vec2::Dot(p, n));
+            if (a1 < b0 || b1 < a0)
+                return true;
+        }
+    return false;
+}
+
+float DistanceToQuad(Vec2 p, const WorldShape& q)
+{
+    bool inside = true;
+    float best = 1e30f;
+    float turn = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = q.v[i], b = q.v[(i + 1) % 4], e = b - a;
+        float cross = e.x * (p.y - a.y) - e.y * (p.x - a.x);
+        if (i == 0)
+            turn = cross;
+        else if ((cross > 0) != (turn > 0))
+            inside = false;
+        float t = std::clamp(Vec2::Dot(p - a, e) / Vec2::Dot(e, e), 0.0f, 1.0f);
+        best = std::min(best, Vec2::Distance(p, a + e * t));
+    }
+    return inside ? 0 : best;
+}
+
+bool Meet(const WorldShape& a, const WorldShape& b)
+{
+    if (a.circle && b.circle)
+        return Vec2::Distance(a.center, b.center) <= a.radius + b.radius;
+    if (a.circle || b.circle) {
+        const WorldShape& c = a.circle ? a : b;
+        const WorldShape& q = a.circle ? b : a;
+        return DistanceToQuad(c.center, q) <= c.radius;
+    }
+    return !Separated(a, b);
+}
+
+} // namespace
+
+// Hundreds of frames of everything at once — drifting, teleports, turns, rescales to nothing,
+// re-parenting, layers, trigger flags, switching off, destroying and creating — against a
+// brute-force answer from the transforms: every object has been told of exactly the pairs it
+// is in, once.
+TEST_F(PhysicsTest, TellsEveryObjectExactlyThePairsItIsIn)
+{
+    Physics2D::IgnoreLayerCollision(1, 2);
+    std::set<std::pair<uint32_t, uint32_t>> open;
+    bool broken = false;
+    std::vector<Ref<GameObject>> objects;
+    GameObject* group = scene().CreateObject("Group");
+    auto spawn = [&] {
+        GameObject* go = scene().CreateObject("X");
+        go->transform()->SetPosition({Random::Range(-4.0f, 4.0f), Random::Range(-2.0f, 2.0f)});
+        Collider2D* c = Random::Value() < 0.5f ? static_cast<Collider2D*>(go->AddComponent<CircleCollider2D>(Random::Range(0.1f, 0.6f)))
+                                               : static_cast<Collider2D*>(go->AddComponent<BoxCollider2D>(Vec2{Random::Range(0.1f, 1.2f), Random::Range(0.1f, 1.2f)}));
+        c->isTrigger = Random::Value() < 0.7f;
+        go->SetLayer(Random::Range(0, 3));
+        float kind = Random::Value();
+        if (kind < 0.1f) {
+            auto* rb = go->AddComponent<Rigidbody2D>();
+            rb->bodyType = BodyType::Kinematic;
+            rb->velocity = {Random::Range(-2.0f, 2.0f), 0};
+        } else if (kind < 0.2f) {
+            auto* rb = go->AddComponent<Rigidbody2D>();
+            rb->gravityScale = 0;
+            rb->velocity = {0, Random::Range(-1.0f, 1.0f)};
+        }
+        auto* book = go->AddComponent<PairBook>();
+        book->open = &open;
+        book->broken = &broken;
+        objects.push_back(go);
+    };
+    // What an object switched off or destroyed is no longer told about: its own side is closed.
+    auto forget = [&](GameObject* go) {
+        uint32_t slot = go->GetComponent<Collider2D>()->Id().slot;
+        std::erase_if(open, [&](auto& k) { return k.first == slot; });
+    };
+    for (int i = 0; i < 40; ++i)
+        spawn();
+
+    int mismatches = 0;
+    for (int frame = 0; frame < 600 && mismatches < 5; ++frame) {
+        group->transform()->SetPosition({std::sin(float(frame) * 0.05f), 0});
+        for (size_t k = 0; k < objects.size(); ++k) {
+            GameObject* go = objects[k].Get();
+            if (!go || go->IsDestroyed())
+                continue;
+            // Half of them drift (as a level scrolls), the others stay put unless pushed.
+            Transform* t = go->transform();
+            if (k % 2 == 0) {
+                Vec3 p = t->position();
+                p.x -= 0.03f;
+                if (p.x < -4.5f)
+                    p.x += 9;
+                t->SetPosition(p);
+            }
+            float r = Random::Value();
+            auto* c = go->GetComponent<Collider2D>();
+            if (r < 0.02f) {
+                t->SetPosition({Random::Range(-4.0f, 4.0f), Random::Range(-2.0f, 2.0f), 0});
+            } else if (r < 0.04f) {
+                t->SetLocalEulerAngles({0, 0, Random::Range(0.0f, 360.0f)});
+                float s = Random::Value() < 0.1f ? 0.0f : Random::Range(0.3f, 2.0f);
+                t->SetLocalScale({s, Random::Range(0.3f, 2.0f), 1});
+            } else if (r < 0.05f) {
+                c->SetEnabled(!c->enabled()); // the object still hears about it: no forgetting
+            } else if (r < 0.06f) {
+                if (go->activeSelf())
+                    forget(go);
+                go->SetActive(!go->activeSelf());
+            } else if (r < 0.065f) {
+                forget(go);
+                SceneManager::Destroy(go);
+                spawn();
+            } else if (r < 0.075f) {
+                c->isTrigger = !c->isTrigger;
+            } else if (r < 0.085f) {
+                go->SetLayer(Random::Range(0, 3));
+            } else if (r < 0.095f) {
+                t->SetParent(t->parent() ? nullptr : group->transform(), true);
+            } else if (r < 0.1f) {
+                if (auto* box = dynamic_cast<BoxCollider2D*>(c))
+                    box->size = {Random::Range(0.1f, 1.5f), Random::Range(0.1f, 1.5f)};
+            }
+        }
+        Frame();
+
+        std::vector<Collider2D*> live;
+        for (auto& ref : objects)
+            if (GameObject* go = ref.Get(); go && !go->IsDestroyed() && go->activeInHierarchy())
+                if (auto* c = go->GetComponent<Collider2D>(); c && c->enabled())
+                    live.push_back(c);
+        std::set<std::pair<uint32_t, uint32_t>> expected;
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t j = i + 1; j < live.size(); ++j) {
+                Collider2D* a = live[i];
+                Collider2D* b = live[j];
+                WorldShape sa, sb;
+                if (!(a->isTrigger || b->isTrigger) || Physics2D::GetIgnoreLayerCollision(a->layer(), b->layer()) ||
+                    !ShapeOf(a, sa) || !ShapeOf(b, sb) || !Meet(sa, sb))
+                    continue;
+                expected.insert({a->Id().slot, b->Id().slot});
+                expected.insert({b->Id().slot, a->Id().slot});
+            }
+        if (expected != open || broken) {
+            ++mismatches;
+            std::string diff;
+            for (auto& k : expected)
+                if (!open.count(k))
+                    diff += " missing " + std::to_string(k.first) + "->" + std::to_string(k.second);
+            for (auto& k : open)
+                if (!expected.count(k))
+                    diff += " extra " + std::to_string(k.first) + "->" + std::to_string(k.second);
+            ADD_FAILURE() << "frame " << frame << ": " << open.size() << " pairs told, " << expected.size()
+                          << " expected" << (broken ? ", and an enter or exit out of turn" : "") << diff;
+            open = expected;
+            broken = false;
+        }
+    }
 }

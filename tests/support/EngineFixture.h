@@ -11,6 +11,7 @@
 #include "engine/app/Services.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Invoker.h"
 #include "engine/scene/SceneManager.h"
@@ -32,6 +33,7 @@ protected:
         engine::SceneManager::Shutdown();
         engine::Time::Reset();
         engine::Input::Reset();
+        engine::Physics2D::Reset();
         engine::Services::Reset();
         engine::Services::UseStore(engine::Store::OpenInMemory());
         engine::EngineOptions options;

@@ -719,10 +719,9 @@ void PhysicsWorld::Sync()
             __builtin_prefetch(all[i + 8]);
         if (i + 4 < n) {
             const Collider2D* ahead = all[i + 4];
-            const char* go = reinterpret_cast<const char*>(ahead->gameObject());
-            __builtin_prefetch(go);
-            __builtin_prefetch(go + 64);
-            __builtin_prefetch(go + 128);
+            if (const char* go = reinterpret_cast<const char*>(ahead->gameObject()))
+                for (int line = 0; line < 3; ++line)
+                    __builtin_prefetch(go + 64 * line);
             unsigned slot = unsigned(ahead->physicsSlot());
             if (slot < _recs.size()) {
                 const char* rec = reinterpret_cast<const char*>(&_recs[slot]);
