@@ -12,7 +12,11 @@
 #include "core/MusicManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/sound/Audio.h"
 #include "engine/sound/AudioSource.h"
+
+#include <set>
 #include "run/Fundido.h"
 #include "scenes/SceneKit.h"
 
@@ -66,8 +70,18 @@ void BuildAudio(Scene& s)
     }
     auto* clips = s.CreateObject("Efectos", root->transform());
     clips->AddComponent<AudioSource>();
+    // Every other sound of the list is a one-shot effect: the run's, and those the menus' animations ask for.
+    std::set<std::string> playedOtherwise = {"Cinematica", "MenuStart", "Menu", "Gameplay", "FanfarriaCorta",
+                                             "Fanfarria", "SoloPercusion", "Puzzle", "caldero", "correr",
+                                             "superman", "skate"};
+    std::set<std::string> effects;
     for (auto name : EffectNames())
-        clips->AddComponent<AudioClipRegister>(std::string(name), std::vector<std::string>{std::string(name)});
+        effects.insert(std::string(name));
+    for (auto& name : Audio::library().Names())
+        if (!playedOtherwise.count(name))
+            effects.insert(name);
+    for (auto& name : effects)
+        clips->AddComponent<AudioClipRegister>(name, std::vector<std::string>{name});
 }
 
 void BuildCompany(Scene& s)

@@ -92,7 +92,15 @@ std::shared_ptr<AudioClip> Audio::Clip(std::string_view name)
 
 const std::vector<std::shared_ptr<AudioClip>>& Audio::Clips(std::string_view name) { return S().library.Clips(name); }
 
-const SoundLibrary& Audio::library() { return S().library; }
+const SoundLibrary& Audio::library()
+{
+    auto& s = S();
+    if (!s.loaded) {
+        s.library.Load();
+        s.loaded = true;
+    }
+    return s.library;
+}
 
 std::unique_ptr<SpeechEngine> Audio::CreateSpeech(std::shared_ptr<SoundSource> output)
 {
