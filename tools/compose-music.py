@@ -769,8 +769,8 @@ def manifest():
         "acelerar": synth_entry("whoosh", 1.25, 0.7),
         "caldero": synth_entry("bubbling", 1.0, 0.6),
         "correr": midi_entry("Effects", e["correr"], 0.6),
-        "superman": synth_entry("wind", 1.0, 0.55),
-        "skate": synth_entry("rumble", 1.2, 0.55),
+        "superman": synth_entry("wind", 1.0, 0.25),
+        "skate": synth_entry("rumble", 1.2, 0.3),
         # The menu's animations.
         "puerta": synth_entry("click", 0.75, 0.6),
         "puertaMagica": midi_entry("Effects", e["puertaMagica"], 0.85),
