@@ -20,12 +20,12 @@ namespace engine {
 
 namespace {
 
-struct Spec {
+struct CommandShape {
     const char* name;
     int minArgs, maxArgs;
 };
 
-constexpr Spec Commands[] = {
+constexpr CommandShape Commands[] = {
     {"wait", 1, 1},        {"frames", 1, 1},     {"tap", 2, 2},        {"tap-object", 1, 1},
     {"drag", 5, 5},        {"touch", 4, 4},      {"mouse", 3, 3},      {"key", 1, 1},
     {"expect-scene", 1, 2}, {"dump", 0, 0},      {"screenshot", 1, 1}, {"quit", 0, 0},
@@ -67,15 +67,15 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::istream& in, 
             continue;
         for (std::string w; words >> w;)
             cmd.args.push_back(w);
-        const Spec* spec = nullptr;
+        const CommandShape* shape = nullptr;
         for (auto& s : Commands)
             if (cmd.name == s.name)
-                spec = &s;
-        if (!spec) {
+                shape = &s;
+        if (!shape) {
             error = "line " + std::to_string(lineNo) + ": unknown command " + cmd.name;
             return std::nullopt;
         }
-        if (int(cmd.args.size()) < spec->minArgs || int(cmd.args.size()) > spec->maxArgs) {
+        if (int(cmd.args.size()) < shape->minArgs || int(cmd.args.size()) > shape->maxArgs) {
             error = "line " + std::to_string(lineNo) + ": wrong number of arguments for " + cmd.name;
             return std::nullopt;
         }
