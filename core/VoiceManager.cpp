@@ -1,6 +1,8 @@
 // Abracadino — the voice.
 #include "core/VoiceManager.h"
 
+#include <cctype>
+
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "engine/app/Services.h"
@@ -64,6 +66,35 @@ void VoiceManager::InitializeTTS()
     Log::Info("Engine name: " + engine::Audio::SpeechEngineName());
 }
 
+std::string VoiceManager::Hablado(std::string_view text, std::string_view culture)
+{
+    // How a teacher in Spain names each letter to a child (a voice left alone reads "[Y]" as "i").
+    static const char* const nombres[26] = {"a",  "be", "ce",  "de",   "e",  "efe", "ge",  "hache", "i",
+                                            "jota", "ka", "ele", "eme", "ene", "o",  "pe",  "cu",   "erre",
+                                            "ese", "te", "u",  "uve", "uve doble", "equis", "ye", "zeta"};
+    const bool spanish = culture.substr(0, 2) == "es";
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t open = text.find('[', i);
+        size_t close = open == std::string_view::npos ? open : text.find(']', open);
+        if (open == std::string_view::npos || close == std::string_view::npos || close - open > 5) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, open - i));
+        std::string_view key = text.substr(open + 1, close - open - 1);
+        if (spanish && key == "Ñ")
+            out.append("eñe");
+        else if (spanish && key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])))
+            out.append(nombres[std::toupper(static_cast<unsigned char>(key[0])) - 'A']);
+        else
+            out.append(key);
+        i = close + 1;
+    }
+    return out;
+}
+
 void VoiceManager::TTSRead(std::string_view textToRead)
 {
     if (!s_voiceManager) {
@@ -79,7 +110,7 @@ void VoiceManager::TTSRead(std::string_view textToRead)
     if (engine::Services::muted() || !engine::Audio::MakesSound())
         Log::Info("Diría: " + _lastSpoken);
     if (auto* source = s_voiceManager->_audioSource.Get())
-        source->Speak(textToRead, VoiceLanguage);
+        source->Speak(Hablado(textToRead, VoiceLanguage), VoiceLanguage);
 }
 
 void VoiceManager::SetVoiceEnabled(bool enabled)

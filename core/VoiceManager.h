@@ -33,6 +33,9 @@ public:
     static void InitializeTTS();
     // The culture of the voice for a saved language code.
     static std::string CultureFor(std::string_view idioma);
+    // The text as the voice should say it: letter keys such as "[B]" left in a sentence (Spanish
+    // texts are their own keys) become the letter's name as a Spanish teacher says it.
+    static std::string Hablado(std::string_view text, std::string_view culture);
 
     bool VoiceEnabled() const { return _voiceEnabled; }
     void SetVoiceEnabled(bool enabled);

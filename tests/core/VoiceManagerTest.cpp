@@ -87,3 +87,22 @@ TEST_F(VoiceManagerTest, ReadingBeforeTheFirstFrameChoosesTheVoiceThere)
     EXPECT_TRUE(VoiceManager::initialized);
     EXPECT_EQ(VoiceManager::VoiceLanguage, "it-IT");
 }
+
+TEST(VoiceText, LetterKeysLeftInASentenceAreSpokenAsLetterNames)
+{
+    struct Case {
+        const char* text;
+        const char* culture;
+        const char* spoken;
+    } cases[] = {
+        {"Recoge la letra [Y].", "es-ES", "Recoge la letra ye."},
+        {"Recoge la letra [W].", "es-ES", "Recoge la letra uve doble."},
+        {"[b] y [Ñ]", "es-MX", "be y eñe"},
+        {"Collect the letter [B].", "en-US", "Collect the letter B."},
+        {"Recoge el número 3", "es-ES", "Recoge el número 3"},
+        {"a [long bracket] stays", "es-ES", "a [long bracket] stays"},
+        {"unclosed [A", "es-ES", "unclosed [A"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(VoiceManager::Hablado(c.text, c.culture), c.spoken) << c.text;
+}
