@@ -1,4 +1,5 @@
 // Abracadino — the progress bar.
+#include "run/PulsoBarra.h"
 #include "run/BarraProgreso.h"
 
 #include <algorithm>
@@ -73,27 +74,9 @@ void BarraProgreso::Update()
     }
     if (!_palpito)
         return;
-    _tiempoPalpito += engine::Time::deltaTime();
     auto* frame = _padre.Get();
-    if (_tiempoPalpito < 0.5f) {
-        // 1 → 1.25 → 1 over half a second; a loss flashes red, strongest at a quarter second.
-        const float d = std::fabs(_tiempoPalpito - 0.25f);
-        if (frame)
-            frame->transform()->SetLocalScale(_escalaNormal * (1.25f - d));
-        if (_penalizacion)
-            if (auto* sprite = _caldero.Get()) {
-                const float g = d * 2 + 0.5f;
-                sprite->color = {1, g, g, sprite->color.a};
-            }
-        return;
-    }
-    if (frame)
-        frame->transform()->SetLocalScale(_escalaNormal);
-    // The flash ends where its curve does, at white.
-    if (_penalizacion)
-        if (auto* sprite = _caldero.Get())
-            sprite->color = {1, 1, 1, sprite->color.a};
-    _palpito = false;
+    _palpito = AvanzarPulsoBarra(_tiempoPalpito, engine::Time::deltaTime(), _penalizacion,
+                                 frame ? frame->transform() : nullptr, _escalaNormal, _caldero.Get());
 }
 
 void BarraProgreso::Inspect(engine::JsonWriter& out) const

@@ -1,4 +1,5 @@
 // Abracadino — the life bar.
+#include "run/PulsoBarra.h"
 #include "run/BarraProgresoVida.h"
 
 #include <algorithm>
@@ -98,26 +99,9 @@ void BarraProgresoVida::Update()
     }
     if (!_palpito)
         return;
-    _tiempoPalpito += engine::Time::deltaTime();
     auto* frame = _padre.Get();
-    if (_tiempoPalpito < 0.5f) {
-        const float d = std::fabs(_tiempoPalpito - 0.25f);
-        if (frame)
-            frame->transform()->SetLocalScale(_escalaNormal * (1.25f - d));
-        // A loss flashes the character's face red.
-        if (_penalizacion)
-            if (auto* face = _caldero.Get()) {
-                const float g = d * 2 + 0.5f;
-                face->color = {1, g, g, face->color.a};
-            }
-        return;
-    }
-    if (frame)
-        frame->transform()->SetLocalScale(_escalaNormal);
-    if (_penalizacion)
-        if (auto* face = _caldero.Get())
-            face->color = {1, 1, 1, face->color.a};
-    _palpito = false;
+    _palpito = AvanzarPulsoBarra(_tiempoPalpito, engine::Time::deltaTime(), _penalizacion,
+                                 frame ? frame->transform() : nullptr, _escalaNormal, _caldero.Get());
 }
 
 void BarraProgresoVida::Inspect(engine::JsonWriter& out) const
