@@ -101,3 +101,21 @@ void ShineBand::Inspect(engine::JsonWriter& out) const
     out.Field("percentage", GetFloat(PropertyToID("_ShinePercentage")));
     out.Field("show", GetFloat(PropertyToID("_ShowShine")) > 0.5f);
 }
+
+ShineTarget AttachShineBand(engine::GameObject* object)
+{
+    ShineTarget t;
+    auto* sr = object->GetComponent<engine::SpriteRenderer>();
+    if (!sr)
+        return t;
+    t.sprite = sr;
+    t.world = sr->space == engine::DrawSpace::World;
+    t.band = object->GetComponent<ShineBand>();
+    if (!t.band) {
+        t.band = object->AddComponent<ShineBand>();
+        t.band->space = sr->space;
+        t.band->sortingLayerName = sr->sortingLayerName;
+        t.band->sortingOrder = sr->sortingOrder + 1;
+    }
+    return t;
+}

@@ -8,6 +8,11 @@
 #include "engine/math/Math.h"
 #include "engine/render/Renderer.h"
 
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+} // namespace engine
+
 struct ShineVector {
     float x = 0, y = 0, z = 0, w = 0;
 };
@@ -39,3 +44,12 @@ private:
     std::map<int, ShineVector> _values;
     engine::SpriteId _dot = 0;
 };
+
+// The sprite a shine sweeps across, with the band drawn over it (added once, just above it).
+struct ShineTarget {
+    engine::SpriteRenderer* sprite = nullptr;
+    bool world = false; // a world sprite rather than one of the interface
+    ShineBand* band = nullptr;
+};
+ShineTarget AttachShineBand(engine::GameObject* object);
+

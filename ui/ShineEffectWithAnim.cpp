@@ -11,19 +11,12 @@ void ShineEffectWithAnim::Awake()
     _shineWidthId = ShineBand::PropertyToID("_ShineWidth");
     _showShineId = ShineBand::PropertyToID("_ShowShine");
     _rectId = ShineBand::PropertyToID("_Rect");
-    if (auto* sr = gameObject()->GetComponent<engine::SpriteRenderer>()) {
-        if (sr->space == engine::DrawSpace::World)
-            _spriteRenderer = sr;
+    if (ShineTarget t = AttachShineBand(gameObject()); t.sprite) {
+        if (t.world)
+            _spriteRenderer = t.sprite;
         else
-            _image = sr;
-        auto* band = gameObject()->GetComponent<ShineBand>();
-        if (!band) {
-            band = gameObject()->AddComponent<ShineBand>();
-            band->space = sr->space;
-            band->sortingLayerName = sr->sortingLayerName;
-            band->sortingOrder = sr->sortingOrder + 1;
-        }
-        _myMaterial = band;
+            _image = t.sprite;
+        _myMaterial = t.band;
     }
     _awake = true;
     SetupShine();
