@@ -118,20 +118,8 @@ void GameplayLetter::Collect(bool collectedByPajaro)
 
 Routine GameplayLetter::VueloRecoger()
 {
-    float progress = 0;
-    const Vec3 origin = transform()->position();
-    const Vec3 destination = _scoreDisplay ? _scoreDisplay->transform()->position() : origin;
-    const Vec3 turn = rotation;
-    co_await NextFrame();
-    while (true) {
-        progress += FlightSpeed * Time::deltaTime();
-        transform()->SetPosition(Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
-        transform()->SetLocalScale(scale * (progress + 1));
-        transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - 360 * progress});
-        if (progress >= 0.99f)
-            break;
-        co_await NextFrame();
-    }
+    const Vec3 destination = _scoreDisplay ? _scoreDisplay->transform()->position() : transform()->position();
+    co_await FlyTo(destination, 360, FlightSpeed);
     HideLook();
     // The group's bonus comes before the letter's own point.
     if (auto* group = _parentGroup.Get())

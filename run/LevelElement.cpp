@@ -139,3 +139,20 @@ void LevelElement::Inspect(JsonWriter& out) const
 {
     out.Field("Tipo", Tipo).Field("collected", collected).Field("moving", bool(_movimiento));
 }
+
+engine::Routine LevelElement::FlyTo(engine::Vec3 destination, float degrees, float speed)
+{
+    float progress = 0;
+    const engine::Vec3 origin = transform()->position();
+    const engine::Vec3 turn = rotation;
+    co_await engine::NextFrame();
+    while (true) {
+        progress += speed * engine::Time::deltaTime();
+        transform()->SetPosition(engine::Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
+        transform()->SetLocalScale(scale * (progress + 1));
+        transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - degrees * progress});
+        if (progress >= 0.99f)
+            break;
+        co_await engine::NextFrame();
+    }
+}

@@ -56,6 +56,9 @@ public:
     bool moving() const { return bool(_movimiento); }
 
 protected:
+    // The flight of a collected thing to its place on the display: from here to destination,
+    // growing and turning `degrees` on the way; progress grows by speed × frame time.
+    engine::Routine FlyTo(engine::Vec3 destination, float degrees, float speed);
     // The movement routine.
     virtual engine::Routine Move();
     // The first step every movement shares: the run's strip values and the pose to keep.

@@ -37,20 +37,8 @@ Routine Star::VueloEstrella()
     // Over the heads-up display while it flies there.
     if (auto* sprite = _spriteRenderer.Get())
         sprite->SetSortingLayer("FX");
-    float progress = 0;
-    const Vec3 origin = transform()->position();
-    const Vec3 destination = starDisplay ? starDisplay->transform()->position() : origin;
-    const Vec3 turn = rotation;
-    co_await NextFrame();
-    while (true) {
-        progress += FlightSpeed * Time::deltaTime();
-        transform()->SetPosition(Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
-        transform()->SetLocalScale(scale * (progress + 1));
-        transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - 720 * progress});
-        if (progress >= 0.99f)
-            break;
-        co_await NextFrame();
-    }
+    const Vec3 destination = starDisplay ? starDisplay->transform()->position() : transform()->position();
+    co_await FlyTo(destination, 720, FlightSpeed);
     if (auto* sprite = _spriteRenderer.Get())
         sprite->SetEnabled(false);
     if (auto* run = LevelManager::Instance())
