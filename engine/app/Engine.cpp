@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <csignal>
 #include <random>
@@ -24,6 +25,10 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+// Taken while the program starts, so the first frame's log line tells how long a child waited.
+const auto g_processStart = std::chrono::steady_clock::now();
+} // namespace
 
 Engine::Engine() { _instance = this; }
 
@@ -69,7 +74,12 @@ bool Engine::Init(const EngineOptions& options)
         ao.window = !options.headless;
         ao.recordPath = options.recordAudio;
         ao.mute = options.mute;
-        Audio::Open(ao);
+        // A window shows its first frame before the sound device opens (opening it can take a
+        // tenth of a second); headless runs open it at once so a recording starts with the run.
+        if (options.headless)
+            Audio::Open(ao);
+        else
+            _deferredAudio = ao;
         // Headless runs render their sound step by step, so a recording follows game time.
         AddSystem(FramePhase::EndOfFrame, [] { Audio::Advance(Time::unscaledDeltaTime()); });
     }
@@ -366,7 +376,14 @@ bool Engine::Render(bool force)
     _renderer->Submit(_list, view);
     _lastHash = hash;
     _hasDrawn = true;
-    ++_framesDrawn;
+    if (++_framesDrawn == 1) {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_processStart);
+        Log::Info("first frame drawn " + std::to_string(ms.count()) + " ms after start");
+        if (_deferredAudio) {
+            Audio::Open(*_deferredAudio);
+            _deferredAudio.reset();
+        }
+    }
     return true;
 }
 

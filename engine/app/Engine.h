@@ -8,6 +8,9 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/sound/Audio.h"
+
+#include <optional>
 
 namespace engine {
 
@@ -92,6 +95,7 @@ private:
     bool _hasDrawn = false;
     long long _framesDrawn = 0;
     bool _sdlVideo = false;
+    std::optional<AudioOptions> _deferredAudio;
     struct Press;
     std::vector<std::pair<int, uint64_t>> _pressed; // finger (-1: mouse) → pressed object id
 };
