@@ -155,12 +155,44 @@ void BuildCinematica(Scene& s)
     Sprite(s, "Avanzar", "emoji:⏩", {0, 0}, {0.8f, 0.8f}, skip->transform(), 6);
 }
 
+// Until the menu proper exists: its name, and a big button that starts a story run.
+class BotonJugar : public Component {
+public:
+    void OnTouchDown() override { transform()->SetLocalScale({1.12f, 1.12f, 1}); }
+    void OnTouchUp(bool over) override
+    {
+        transform()->SetLocalScale({1, 1, 1});
+        if (!over)
+            return;
+        MusicManager::PlayEffect(Sonidos::Letra);
+        if (auto* gm = GameManager::Instance())
+            gm->SeleccionarBruja(GameManager::BrujaSeleccionada, false);
+        SceneManager::LoadScene(Escenas::Gameplay);
+    }
+    const char* TypeName() const override { return "BotonJugar"; }
+};
+
+class MusicaMenu : public Component {
+public:
+    void Start() override
+    {
+        if (auto* music = MusicManager::Instance())
+            music->PlayMusic(Sonidos::Menu, 0);
+    }
+};
+
 void BuildMenuStandIn(Scene& s)
 {
     MainCamera(s, Cream);
+    s.CreateObject("Musica")->AddComponent<MusicaMenu>();
     Sky(s, Color::Hex(0xa8e0ff), Color::Hex(0xfff6e0));
-    Text(s, "Nombre", "Menu", {0, 0.5f}, 1.2f, Plum, nullptr, 2);
-    Sprite(s, "Dino", "emoji:🦖", {0, -2}, {2.4f, 2.4f}, nullptr, 1);
+    Text(s, "Nombre", "Menu", {0, 2.6f}, 1.2f, Plum, nullptr, 2);
+    auto* jugar = Sprite(s, "BotonJugar", "shape:circle", {0, -0.6f}, {3.2f, 3.2f}, nullptr, 2);
+    jugar->color = Color::Hex(0x46c26b);
+    jugar->gameObject()->AddComponent<CircleCollider2D>(1.6f);
+    jugar->gameObject()->AddComponent<BotonJugar>();
+    Sprite(s, "Dino", "emoji:🦖", {0, 0}, {1.9f, 1.9f}, jugar->transform(), 3);
+    Sprite(s, "Flecha", "emoji:▶️", {1.05f, -1.05f}, {0.9f, 0.9f}, jugar->transform(), 4);
 }
 
 } // namespace
