@@ -1,22 +1,12 @@
 // Abracadino — a height indicator: a bar that grows as its character climbs.
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
+#include "run/IndicadorBarra.h"
 
-namespace engine {
-class GameObject;
-}
-
-class ControlAlturaUI : public engine::Component {
+class ControlAlturaUI : public IndicadorBarra {
 public:
-    int _personaje = 0;                           // the character this indicator belongs to
-    engine::Ref<engine::GameObject> _character;   // that character's avatar
-    engine::Ref<engine::GameObject> _fondoSlider; // the bar, scaled along its local y
-    float _min = 0, _max = 1, _offset = 0;
-
-    // Only the chosen character's indicator stays on.
-    void Start() override;
-    void LateUpdate() override;
     const char* TypeName() const override { return "ControlAlturaUI"; }
+
+protected:
+    float Longitud(float altura) const override { return altura + _offset; }
 };
