@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
-#include "run/Fundido.h"
+#include "ui/Fundido.h"
 
 void CinematicaManager::Start()
 {

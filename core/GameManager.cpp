@@ -6,10 +6,10 @@
 #include "core/VoiceManager.h"
 #include "core/LocalizationManager.h"
 #include "engine/app/Engine.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "run/LevelLoader.h"
+#include "core/LevelTarget.h"
 
 using engine::SceneManager;
 
@@ -75,7 +75,7 @@ void GameManager::SeleccionarBruja(int seleccion, bool minijuego)
 
 void GameManager::LeerNivel(bool /*repetirForma*/)
 {
-    LevelLoader::LoadTarget(LevelPath());
+    LevelTarget::Load(LevelPath());
     tipoPuzle = DatosJuego::TipoPuzle();
 }
 

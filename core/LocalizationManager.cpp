@@ -8,7 +8,7 @@
 #include "engine/core/Unicode.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Xml.h"
-#include "engine/store/Json.h"
+#include "engine/json/Json.h"
 
 using engine::Log;
 

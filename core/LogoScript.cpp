@@ -4,7 +4,7 @@
 #include "core/DatosJuego.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 LogoScript::LogoScript() { RegisterCall(CallDestruirLogo, [this] { DestruirLogo(); }); }
 

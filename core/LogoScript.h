@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 class LogoScript : public engine::Component {
 public:

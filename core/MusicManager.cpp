@@ -2,12 +2,12 @@
 #include "core/MusicManager.h"
 
 #include "core/DatosJuego.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/time/Time.h"
 
 using engine::AudioSource;

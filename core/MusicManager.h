@@ -10,7 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 // Sound names the game plays, in one place.
 namespace Sonidos {

@@ -6,10 +6,10 @@
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "engine/app/Services.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/Audio.h"
+#include "engine/audio/Audio.h"
 #include "engine/store/Settings.h"
 
 using engine::Log;

@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "run/PlayerController.h"
+#include "run/player/PlayerController.h"
 
 namespace scenes {
 

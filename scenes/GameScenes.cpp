@@ -7,7 +7,7 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
-#include "run/Autopilot.h"
+#include "run/player/Autopilot.h"
 
 namespace scenes {
 

@@ -9,12 +9,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "run/BarraProgreso.h"
-#include "run/BarraProgresoVida.h"
-#include "run/BonusCounter.h"
-#include "run/ContadorEstrellas.h"
-#include "run/FeedbackTexto.h"
-#include "run/FormaBonus.h"
+#include "ui/BarraProgreso.h"
+#include "run/loop/BarraProgresoVida.h"
+#include "run/loop/BonusCounter.h"
+#include "core/ContadorEstrellas.h"
+#include "run/loop/FeedbackTexto.h"
+#include "run/loop/FormaBonus.h"
 #include "ui/ShineEffect.h"
 
 namespace scenes {

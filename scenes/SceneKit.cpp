@@ -2,7 +2,7 @@
 #include "scenes/SceneKit.h"
 
 #include "engine/render/Camera.h"
-#include "run/Fundido.h"
+#include "ui/Fundido.h"
 
 namespace scenes {
 

@@ -12,12 +12,12 @@
 #include "core/MusicManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/audio/SoundLibrary.h"
-#include "engine/sound/Audio.h"
-#include "engine/sound/AudioSource.h"
+#include "engine/mixer/SoundLibrary.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 
 #include <set>
-#include "run/Fundido.h"
+#include "ui/Fundido.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {

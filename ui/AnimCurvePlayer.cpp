@@ -1,7 +1,7 @@
 // Abracadino — the base of the curve players.
 #include "ui/AnimCurvePlayer.h"
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"

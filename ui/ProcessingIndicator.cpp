@@ -2,7 +2,7 @@
 #include "ui/ProcessingIndicator.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"

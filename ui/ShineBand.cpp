@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"

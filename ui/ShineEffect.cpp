@@ -1,7 +1,7 @@
 // Abracadino — the sweeping shine.
 #include "ui/ShineEffect.h"
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"

@@ -1,11 +1,11 @@
 // Abracadino — the camera zoom.
 #include "ui/Zoom.h"
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "run/Parallax.h"
+#include "ui/Parallax.h"
 
 void Zoom::Awake()
 {

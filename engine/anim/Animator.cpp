@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"

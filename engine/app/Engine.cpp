@@ -21,7 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Invoker.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Audio.h"
+#include "engine/audio/Audio.h"
 #include "engine/time/Time.h"
 
 namespace engine {

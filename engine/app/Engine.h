@@ -8,7 +8,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/sound/Audio.h"
+#include "engine/audio/Audio.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/app/Engine.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"

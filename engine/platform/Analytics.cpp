@@ -3,7 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/store/Json.h"
+#include "engine/json/Json.h"
 
 #include <cerrno>
 #include <chrono>

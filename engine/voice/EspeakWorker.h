@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/PcmStream.h"
+#include "engine/mixer/PcmStream.h"
 #include "engine/voice/VoiceInfo.h"
 
 namespace engine {

@@ -19,7 +19,7 @@ std::string Lower(std::string_view s)
 
 } // namespace
 
-SpeechEngine::SpeechEngine(std::shared_ptr<SoundSource> output) : _output(std::move(output))
+SpeechEngine::SpeechEngine(std::shared_ptr<MixerChannel> output) : _output(std::move(output))
 {
     // espeak-ng speaks at 22050 Hz; the worker corrects the stream should a build differ, so
     // making an engine never waits for the library to start (it starts now, on its thread).

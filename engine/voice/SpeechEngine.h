@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/PcmStream.h"
-#include "engine/audio/SoundSource.h"
+#include "engine/mixer/AudioClip.h"
+#include "engine/mixer/PcmStream.h"
+#include "engine/mixer/MixerChannel.h"
 #include "engine/voice/VoiceInfo.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ namespace engine {
 // synthesis stops. Normal rate, pitch and volume; nothing is written to a file.
 class SpeechEngine {
 public:
-    explicit SpeechEngine(std::shared_ptr<SoundSource> output);
+    explicit SpeechEngine(std::shared_ptr<MixerChannel> output);
     ~SpeechEngine();
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
@@ -45,12 +45,12 @@ public:
     // "espeak-ng 1.51", for the start-up log line.
     static std::string DefaultEngineName();
 
-    const std::shared_ptr<SoundSource>& Output() const { return _output; }
+    const std::shared_ptr<MixerChannel>& Output() const { return _output; }
     // What the engine hands to the mixer (tests and benchmarks watch it).
     const std::shared_ptr<PcmStream>& Stream() const { return _stream; }
 
 private:
-    std::shared_ptr<SoundSource> _output;
+    std::shared_ptr<MixerChannel> _output;
     std::shared_ptr<PcmStream> _stream;
     std::shared_ptr<AudioClip> _clip;
 };

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/audio/Mixer.h"
-#include "engine/audio/SoundLibrary.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/mixer/SoundLibrary.h"
 #include "engine/voice/SpeechEngine.h"
 
 namespace {
@@ -97,7 +97,7 @@ void BM_MixBusyBlock(benchmark::State& state)
     engine::SoundLibrary library;
     library.Load();
     auto mixer = engine::Mixer::ForTesting();
-    std::vector<std::shared_ptr<engine::SoundSource>> sources;
+    std::vector<std::shared_ptr<engine::MixerChannel>> sources;
     for (const char* name : {"Menu", "Gameplay", "caldero"}) {
         auto s = mixer->CreateSource();
         s->SetClip(library.Clip(name));

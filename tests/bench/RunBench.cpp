@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Store.h"
-#include "run/Autopilot.h"
-#include "run/LevelManager.h"
+#include "run/player/Autopilot.h"
+#include "run/loop/LevelManager.h"
 #include "scenes/GameScenes.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "core/DatosJuego.h"
 #include "core/MusicManager.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/SoundSource.h"
+#include "engine/mixer/AudioClip.h"
+#include "engine/mixer/MixerChannel.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 using namespace engine;
 

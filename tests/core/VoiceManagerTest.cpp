@@ -4,7 +4,7 @@
 #include "core/DatosJuego.h"
 #include "core/VoiceManager.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

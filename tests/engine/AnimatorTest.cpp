@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 

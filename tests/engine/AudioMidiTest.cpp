@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/AudioFormat.h"
-#include "engine/audio/Mixer.h"
-#include "engine/audio/MidiSequence.h"
+#include "engine/mixer/AudioFormat.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/mixer/MidiSequence.h"
 
 namespace engine {
 namespace {

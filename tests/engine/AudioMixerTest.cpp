@@ -5,9 +5,9 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/audio/AudioFormat.h"
-#include "engine/audio/Mixer.h"
-#include "engine/audio/SynthEffects.h"
+#include "engine/mixer/AudioFormat.h"
+#include "engine/mixer/Mixer.h"
+#include "engine/mixer/SynthEffects.h"
 
 namespace engine {
 namespace {
@@ -198,11 +198,11 @@ TEST_F(MixerTest, OneShotsOverlapAndOutliveStop)
 TEST_F(MixerTest, TooManyOneShotsReplaceTheOldest)
 {
     auto s = mixer->CreateSource();
-    for (int i = 0; i < SoundSource::MaxOneShots + 4; ++i)
+    for (int i = 0; i < MixerChannel::MaxOneShots + 4; ++i)
         s->PlayOneShot(Constant(0.01f, Rate));
-    EXPECT_EQ(s->OneShotsPlaying(), SoundSource::MaxOneShots);
+    EXPECT_EQ(s->OneShotsPlaying(), MixerChannel::MaxOneShots);
     Render(1024);
-    EXPECT_NEAR(Render(10)[0], 0.01f * SoundSource::MaxOneShots, 1e-5);
+    EXPECT_NEAR(Render(10)[0], 0.01f * MixerChannel::MaxOneShots, 1e-5);
 }
 
 TEST_F(MixerTest, MasterVolumeScalesEverythingAndOutputStaysInRange)
@@ -237,7 +237,7 @@ TEST(MixerTiming, HeadlessMixerMakesNoSoundButKeepsTime)
 
 TEST(MixerTiming, SourceOutlivingItsMixerIsHarmless)
 {
-    std::shared_ptr<SoundSource> s;
+    std::shared_ptr<MixerChannel> s;
     {
         auto mixer = Mixer::ForTesting();
         s = mixer->CreateSource();

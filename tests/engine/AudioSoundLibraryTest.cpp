@@ -1,7 +1,7 @@
 // Abracadino — tests of the sound library: the game's manifest, lookups by name, bad entries.
 #include <gtest/gtest.h>
 
-#include "engine/audio/SoundLibrary.h"
+#include "engine/mixer/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 

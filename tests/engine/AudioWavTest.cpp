@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/audio/Mixer.h"
+#include "engine/mixer/Mixer.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
 // Abracadino — tests of the whole-document JSON reader.
-#include "engine/store/Json.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/store/Settings.h"
 
 #include "engine/core/Log.h"
-#include "engine/store/Json.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Mixer.h"
+#include "engine/mixer/Mixer.h"
 #include "engine/voice/SpeechEngine.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ TEST(VoiceMatchTest, ExactCultureThenSameLanguageThenNothing)
 class Speech : public ::testing::Test {
 protected:
     std::unique_ptr<Mixer> mixer = Mixer::ForTesting();
-    std::shared_ptr<SoundSource> source = mixer->CreateSource();
+    std::shared_ptr<MixerChannel> source = mixer->CreateSource();
     SpeechEngine speech{source};
 
     // Renders in 1/60 s steps until the voice has finished (at most `limit` seconds); returns

@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "run/LevelEnd.h"
-#include "run/LevelLoader.h"
-#include "run/LevelManager.h"
+#include "run/elements/LevelEnd.h"
+#include "run/level/LevelLoader.h"
+#include "run/loop/LevelManager.h"
 #include "scenes/LevelElements.h"
 
 namespace {

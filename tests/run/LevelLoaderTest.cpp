@@ -7,14 +7,14 @@
 #include <fstream>
 
 #include "engine/resources/Resources.h"
-#include "run/GameplayGroup.h"
-#include "run/GameplayLetter.h"
-#include "run/Hazard.h"
-#include "run/LevelEnd.h"
-#include "run/LevelLoader.h"
-#include "run/PowerUp.h"
-#include "run/Star.h"
-#include "run/TemplateFolder.h"
+#include "run/elements/GameplayGroup.h"
+#include "run/elements/GameplayLetter.h"
+#include "run/elements/Hazard.h"
+#include "run/elements/LevelEnd.h"
+#include "run/level/LevelLoader.h"
+#include "run/elements/PowerUp.h"
+#include "run/elements/Star.h"
+#include "run/level/TemplateFolder.h"
 #include "scenes/LevelElements.h"
 
 using namespace engine;

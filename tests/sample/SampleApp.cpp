@@ -3,7 +3,7 @@
 // "SampleA" shows sprites, emoji, texts in both alphabets and a rotated, scaled, tinted sprite;
 // its button counts taps and drags, and loads "SampleB" after three taps.
 #include "engine/app/App.h"
-#include "engine/automation/JsonWriter.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"

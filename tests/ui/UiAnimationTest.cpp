@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "run/Parallax.h"
+#include "ui/Parallax.h"
 #include "ui/AnimCanvsGroupCurvePlayer.h"
 #include "ui/AnimImageTransparencyCurvePlayer.h"
 #include "ui/AnimScaleCurvePlayer.h"

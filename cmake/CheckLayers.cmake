@@ -1,0 +1,41 @@
+# Abracadino — fails the build when a folder includes one above it, or game code reaches a library
+# the engine wraps. Layers, lowest first: engine <- ui <- core <- run, menu, didactic <- scenes <- app;
+# run, menu and didactic never include one another.
+#   cmake -DROOT=<source dir> -P cmake/CheckLayers.cmake
+set(layers engine ui core run menu didactic scenes app)
+set(rank_engine 0)
+set(rank_ui 1)
+set(rank_core 2)
+set(rank_run 3)
+set(rank_menu 3)
+set(rank_didactic 3)
+set(rank_scenes 4)
+set(rank_app 5)
+# Headers of the libraries the engine wraps: only engine/ may include them.
+set(wrapped "SDL|SDL2/|box2d/|fluidsynth|espeak-ng/|sqlite3|pugixml|utf8proc|openssl/")
+
+set(faults "")
+foreach(layer ${layers})
+  file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH where ${ROOT} ${source})
+    foreach(line ${includes})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([a-z]+)/")
+        set(target ${CMAKE_MATCH_1})
+        if(DEFINED rank_${target} AND NOT target STREQUAL layer)
+          if(NOT rank_${target} LESS rank_${layer})
+            string(APPEND faults "  ${where}: ${line}\n")
+          endif()
+        endif()
+      endif()
+      if(NOT layer STREQUAL "engine" AND line MATCHES "#[ \t]*include[ \t]*[<\"](${wrapped})")
+        string(APPEND faults "  ${where}: ${line} (only engine/ reaches this library)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "include lines that climb the layers:\n${faults}")
+endif()

@@ -1,0 +1,114 @@
+// Abracadino — the sound service.
+#include "engine/audio/Audio.h"
+
+#include <set>
+
+#include "engine/mixer/Mixer.h"
+#include "engine/mixer/SoundLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/voice/SpeechEngine.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::unique_ptr<Mixer> mixer;
+    SoundLibrary library;
+    bool loaded = false;
+    bool makesSound = false;
+    std::set<std::string, std::less<>> unknown;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+} // namespace
+
+void Audio::Open(const AudioOptions& options)
+{
+    auto& s = S();
+    s.mixer.reset();
+    if (options.testing)
+        s.mixer = Mixer::ForTesting();
+    else if (options.window && !options.mute)
+        s.mixer = Mixer::ForWindow();
+    else if (!options.recordPath.empty())
+        s.mixer = Mixer::ForRecording(options.recordPath);
+    else
+        s.mixer = Mixer::ForHeadless();
+    if (!s.mixer) {
+        Log::Warning("no sound device could be opened; the game plays silent");
+        s.mixer = Mixer::ForHeadless();
+    }
+    if (options.mute && s.mixer)
+        s.mixer->SetMasterVolume(0);
+    s.makesSound = s.mixer && s.mixer->MakesSound() && !options.mute;
+    if (!s.loaded) {
+        s.library.Load();
+        s.loaded = true;
+    }
+}
+
+void Audio::Close()
+{
+    S().mixer.reset();
+}
+
+bool Audio::IsOpen() { return S().mixer != nullptr; }
+
+void Audio::Advance(double seconds)
+{
+    if (auto& m = S().mixer; m && !m->IsRealTime())
+        m->Render(seconds);
+}
+
+bool Audio::MakesSound() { return S().makesSound; }
+
+Mixer* Audio::mixer() { return S().mixer.get(); }
+
+std::shared_ptr<MixerChannel> Audio::CreateSource()
+{
+    auto& m = S().mixer;
+    return m ? m->CreateSource() : nullptr;
+}
+
+std::shared_ptr<AudioClip> Audio::Clip(std::string_view name)
+{
+    auto& s = S();
+    if (!s.loaded) {
+        s.library.Load();
+        s.loaded = true;
+    }
+    if (!s.library.Has(name)) {
+        if (s.unknown.insert(std::string(name)).second)
+            Log::Warning("there is no sound named " + std::string(name));
+        return nullptr;
+    }
+    return s.library.Clip(name);
+}
+
+const std::vector<std::shared_ptr<AudioClip>>& Audio::Clips(std::string_view name) { return S().library.Clips(name); }
+
+const SoundLibrary& Audio::library()
+{
+    auto& s = S();
+    if (!s.loaded) {
+        s.library.Load();
+        s.loaded = true;
+    }
+    return s.library;
+}
+
+std::unique_ptr<SpeechEngine> Audio::CreateSpeech(std::shared_ptr<MixerChannel> output)
+{
+    if (!output)
+        return nullptr;
+    return std::make_unique<SpeechEngine>(std::move(output));
+}
+
+std::string Audio::SpeechEngineName() { return SpeechEngine::DefaultEngineName(); }
+
+} // namespace engine

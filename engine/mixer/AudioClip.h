@@ -1,0 +1,74 @@
+// Abracadino — a sound a source can play: samples in memory, a MIDI piece, or a live stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/mixer/MidiSequence.h"
+#include "engine/mixer/PcmStream.h"
+
+namespace engine {
+
+// Clips are shared, immutable sound data (gain and default loop aside, which only the main
+// thread reads). Lengths are known on the main thread at once: a MIDI piece's from its file, a
+// made effect's from its recipe, without rendering anything.
+class AudioClip {
+public:
+    enum class Kind {
+        Samples,   // mono float at 44100 Hz in memory: made effects, converted PCM
+        Midi,      // rendered ahead while it plays, never whole
+        Stream,    // PCM that arrives while it plays (the voice)
+    };
+
+    // Mono 44100 Hz samples.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> mono);
+    // Mono S16 at any rate, converted to 44100 Hz once.
+    static std::shared_ptr<AudioClip> FromPcm(std::string name, std::span<const int16_t> mono, int sampleRate);
+    // A made effect (SynthEffects); its samples are made on first use. Null for an unknown recipe.
+    static std::shared_ptr<AudioClip> FromSynth(std::string name, std::string_view recipe, float pitch = 1.0f);
+    static std::shared_ptr<AudioClip> FromMidi(std::string name, std::shared_ptr<const MidiSequence> sequence);
+    // Reads a Standard MIDI File; null (and a log line) when it cannot be read.
+    static std::shared_ptr<AudioClip> LoadMidi(std::string name, const std::string& path);
+    static std::shared_ptr<AudioClip> FromStream(std::string name, std::shared_ptr<PcmStream> stream);
+
+    Kind GetKind() const { return _kind; }
+    const std::string& Name() const { return _name; }
+    // Play length at 44100 Hz; 0 for a stream, whose length nobody knows in advance.
+    int64_t LengthFrames() const { return _lengthFrames; }
+    double LengthSeconds() const;
+
+    // The level this clip plays at, multiplying the source's volume (a one-shot's scale too).
+    float Gain() const { return _gain; }
+    void SetGain(float gain);
+    // Whether the sound is meant to repeat; a source's own loop flag is what counts when it
+    // plays, so whoever sets the clip on a source copies this over.
+    bool LoopByDefault() const { return _loopByDefault; }
+    void SetLoopByDefault(bool loop) { _loopByDefault = loop; }
+
+    // Samples kind: the samples, made now if they were not yet. Main thread before playing.
+    const std::vector<float>& Samples() const;
+    const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
+    const std::shared_ptr<PcmStream>& Stream() const { return _stream; }
+
+    AudioClip(Kind kind, std::string name);
+
+private:
+    Kind _kind;
+    std::string _name;
+    int64_t _lengthFrames = 0;
+    float _gain = 1.0f;
+    bool _loopByDefault = false;
+    mutable std::vector<float> _samples;
+    mutable std::once_flag _made;
+    std::string _recipe;
+    float _pitch = 1.0f;
+    std::shared_ptr<const MidiSequence> _sequence;
+    std::shared_ptr<PcmStream> _stream;
+};
+
+} // namespace engine

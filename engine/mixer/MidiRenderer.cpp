@@ -1,0 +1,372 @@
+// Abracadino — the one worker thread that renders every playing MIDI stream ahead, with FluidSynth.
+#include "engine/mixer/MidiRenderer.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/mixer/AudioFormat.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int ChunkFrames = 1024;
+constexpr int MinChunkFrames = 256;
+// A piece that does not loop ends with a 10 ms fade, so a tail still ringing is not cut with a click.
+constexpr int EndFadeFrames = AudioFormat::SampleRate / 100;
+
+void ForwardFluidLog(int level, const char* message, void*)
+{
+    if (level <= FLUID_WARN)
+        Log::Warning(std::string("FluidSynth: ") + (message ? message : ""));
+}
+
+void RouteFluidLogOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fluid_set_log_function(FLUID_PANIC, ForwardFluidLog, nullptr);
+        fluid_set_log_function(FLUID_ERR, ForwardFluidLog, nullptr);
+        fluid_set_log_function(FLUID_WARN, ForwardFluidLog, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+}
+
+std::vector<std::string> SoundFontCandidates()
+{
+    std::vector<std::string> paths;
+    if (const char* env = std::getenv("ABRA_SOUNDFONT"); env && *env)
+        paths.emplace_back(env);
+    paths.emplace_back("/usr/share/sounds/sf2/TimGM6mb.sf2");     // timgm6mb-soundfont
+    paths.emplace_back("/usr/share/sounds/sf2/default-GM.sf2");
+    paths.emplace_back("/usr/share/soundfonts/default.sf2");
+    return paths;
+}
+
+// A stream's synthesiser sees the shared sound font through this stand-in, whose presets are
+// the loaded font's own: presets take the synthesiser as an argument when they start a note,
+// and dynamic sample loading counts references inside the font, so sharing is safe as long as
+// one thread drives every synthesiser and the loaded font outlives them all.
+const char* SharedName(fluid_sfont_t*) { return "shared"; }
+fluid_preset_t* SharedPreset(fluid_sfont_t* sfont, int bank, int program)
+{
+    return fluid_sfont_get_preset(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)), bank, program);
+}
+void SharedIterationStart(fluid_sfont_t* sfont)
+{
+    fluid_sfont_iteration_start(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)));
+}
+fluid_preset_t* SharedIterationNext(fluid_sfont_t* sfont)
+{
+    return fluid_sfont_iteration_next(static_cast<fluid_sfont_t*>(fluid_sfont_get_data(sfont)));
+}
+int SharedFree(fluid_sfont_t* sfont)
+{
+    delete_fluid_sfont(sfont);
+    return 0;
+}
+
+void Apply(fluid_synth_t* synth, MidiStream& stream, const MidiEvent& e)
+{
+    const int ch = e.Channel();
+    switch (e.Kind()) {
+    case 0x80:
+        stream.heldNotes.reset(std::size_t(ch * 128 + e.data1));
+        if (synth)
+            fluid_synth_noteoff(synth, ch, e.data1);
+        break;
+    case 0x90:
+        stream.heldNotes.set(std::size_t(ch * 128 + e.data1));
+        if (synth)
+            fluid_synth_noteon(synth, ch, e.data1, e.data2);
+        break;
+    case 0xA0:
+        if (synth)
+            fluid_synth_key_pressure(synth, ch, e.data1, e.data2);
+        break;
+    case 0xB0:
+        if (synth)
+            fluid_synth_cc(synth, ch, e.data1, e.data2);
+        break;
+    case 0xC0:
+        if (synth)
+            fluid_synth_program_change(synth, ch, e.data1);
+        break;
+    case 0xD0:
+        if (synth)
+            fluid_synth_channel_pressure(synth, ch, e.data1);
+        break;
+    case 0xE0:
+        if (synth)
+            fluid_synth_pitch_bend(synth, ch, (e.data2 << 7) | e.data1);
+        break;
+    default:
+        break;
+    }
+}
+
+// Notes still held where the sequence ends or starts over would otherwise ring for ever; a
+// note-off keeps their natural release, so the join stays smooth.
+void ReleaseHeld(fluid_synth_t* synth, MidiStream& stream)
+{
+    if (stream.heldNotes.none())
+        return;
+    for (std::size_t i = 0; i < stream.heldNotes.size(); ++i)
+        if (stream.heldNotes.test(i) && synth)
+            fluid_synth_noteoff(synth, int(i / 128), int(i % 128));
+    stream.heldNotes.reset();
+}
+
+} // namespace
+
+MidiRenderer::MidiRenderer() : _chunk(std::size_t(ChunkFrames) * 2, 0.0f)
+{
+    _thread = std::thread([this] { Run(); });
+}
+
+MidiRenderer::~MidiRenderer()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _quit = true;
+    }
+    _work.notify_all();
+    _thread.join();
+}
+
+std::shared_ptr<MidiStream> MidiRenderer::Start(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame,
+                                                bool loop)
+{
+    auto stream = std::make_shared<MidiStream>(std::move(sequence), startFrame, loop);
+    {
+        std::lock_guard lock(_mutex);
+        _streams.push_back(stream);
+    }
+    _work.notify_one();
+    return stream;
+}
+
+void MidiRenderer::Wake() { _work.notify_one(); }
+
+void MidiRenderer::WaitFor(MidiStream& stream, int frames)
+{
+    frames = std::min(frames, MidiStream::CapacityFrames);
+    if (stream.Available() >= frames || stream.EndWritten())
+        return;
+    stream.Want(frames);
+    std::unique_lock lock(_mutex);
+    _work.notify_one();
+    _done.wait(lock, [&] { return stream.Available() >= frames || stream.EndWritten() || stream.Released() || _quit; });
+}
+
+std::string MidiRenderer::SoundFontPath()
+{
+    std::unique_lock lock(_mutex);
+    _done.wait(lock, [&] { return _ready; });
+    return _soundFontPath;
+}
+
+void MidiRenderer::LoadSoundFont()
+{
+    RouteFluidLogOnce();
+    _settings = new_fluid_settings();
+    fluid_settings_setnum(_settings, "synth.sample-rate", AudioFormat::SampleRate);
+    // Only the samples of the instruments a piece selects are read from the font.
+    fluid_settings_setint(_settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(_settings, "synth.lock-memory", 0);
+    // One thread drives every synthesiser, so FluidSynth's own locking is dead weight.
+    fluid_settings_setint(_settings, "synth.threadsafe-api", 0);
+    fluid_settings_setint(_settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(_settings, "synth.polyphony", 96);
+    // The pieces send reverb, never chorus; leaving chorus off saves a third of the effect cost.
+    fluid_settings_setint(_settings, "synth.chorus.active", 0);
+    fluid_settings_setint(_settings, "synth.reverb.active", 1);
+    fluid_settings_setnum(_settings, "synth.gain", 1.0);
+
+    _host = new_fluid_synth(_settings);
+    std::string loaded;
+    if (_host) {
+        for (const auto& path : SoundFontCandidates()) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec))
+                continue;
+            const int id = fluid_synth_sfload(_host, path.c_str(), 0);
+            if (id != FLUID_FAILED) {
+                _soundFont = fluid_synth_get_sfont_by_id(_host, id);
+                loaded = path;
+                break;
+            }
+        }
+    }
+    if (loaded.empty())
+        Log::Error("No General MIDI sound font could be loaded (install timgm6mb-soundfont or set "
+                   "ABRA_SOUNDFONT); music and phrases play as silence");
+    std::lock_guard lock(_mutex);
+    _soundFontPath = loaded;
+    _ready = true;
+    _done.notify_all();
+}
+
+void MidiRenderer::Setup(MidiStream& stream)
+{
+    stream.started = true;
+    if (_soundFont) {
+        stream.synth = new_fluid_synth(_settings);
+        fluid_sfont_t* shared = stream.synth ? new_fluid_sfont(SharedName, SharedPreset, SharedIterationStart,
+                                                               SharedIterationNext, SharedFree)
+                                             : nullptr;
+        if (shared) {
+            fluid_sfont_set_data(shared, _soundFont);
+            fluid_synth_add_sfont(stream.synth, shared);
+            // Channels choose their presets when reset, which has to come after the font.
+            fluid_synth_system_reset(stream.synth);
+        }
+    }
+    // Starting inside the piece: the instruments and controllers set before that point apply,
+    // the notes do not.
+    const auto& events = stream.Sequence()->Events();
+    std::size_t i = 0;
+    while (i < events.size() && events[i].frame < stream.cursor) {
+        if (!events[i].IsNote())
+            Apply(stream.synth, stream, events[i]);
+        ++i;
+    }
+    stream.nextEvent = i;
+}
+
+void MidiRenderer::Free(MidiStream& stream)
+{
+    if (stream.synth)
+        delete_fluid_synth(stream.synth);
+    stream.synth = nullptr;
+}
+
+void MidiRenderer::RenderChunk(MidiStream& stream, int frames)
+{
+    if (!stream.started)
+        Setup(stream);
+    const MidiSequence& seq = *stream.Sequence();
+    const auto& events = seq.Events();
+    const int64_t length = seq.LengthFrames();
+    float* buf = _chunk.data();
+    int done = 0;
+    bool ended = false;
+    while (done < frames) {
+        if (stream.cursor >= length) {
+            while (stream.nextEvent < events.size())
+                Apply(stream.synth, stream, events[stream.nextEvent++]);
+            ReleaseHeld(stream.synth, stream);
+            if (stream.Loop() && length > 0) {
+                // Same synthesiser, sequence from the top: release tails and reverb carry
+                // over the join exactly as they would inside the piece.
+                stream.cursor = 0;
+                stream.nextEvent = 0;
+                continue;
+            }
+            ended = true;
+            break;
+        }
+        while (stream.nextEvent < events.size() && events[stream.nextEvent].frame <= stream.cursor)
+            Apply(stream.synth, stream, events[stream.nextEvent++]);
+        int64_t until = length;
+        if (stream.nextEvent < events.size())
+            until = std::min(until, events[stream.nextEvent].frame);
+        const int n = int(std::min<int64_t>(frames - done, until - stream.cursor));
+        float* out = buf + done * 2;
+        if (stream.synth)
+            fluid_synth_write_float(stream.synth, n, out, 0, 2, out, 1, 2);
+        else
+            std::fill(out, out + n * 2, 0.0f);
+        if (!stream.Loop()) {
+            for (int i = 0; i < n; ++i) {
+                const int64_t left = length - (stream.cursor + i);
+                if (left < EndFadeFrames) {
+                    const float g = float(left) / EndFadeFrames;
+                    out[i * 2] *= g;
+                    out[i * 2 + 1] *= g;
+                }
+            }
+        }
+        stream.cursor += n;
+        done += n;
+    }
+    if (done > 0)
+        stream.Write(buf, done);
+    if (ended) {
+        Free(stream);
+        stream.MarkEndWritten();
+    }
+}
+
+void MidiRenderer::Run()
+{
+    LoadSoundFont();
+    std::unique_lock lock(_mutex);
+    while (!_quit) {
+        std::vector<std::shared_ptr<MidiStream>> finished;
+        std::shared_ptr<MidiStream> next;
+        int fewest = INT_MAX;
+        for (auto it = _streams.begin(); it != _streams.end();) {
+            auto& s = *it;
+            if (s->Released() || s->EndWritten()) {
+                finished.push_back(std::move(s));
+                it = _streams.erase(it);
+                continue;
+            }
+            const int have = s->Available();
+            const int ahead = std::max(AheadFrames, s->Wanted());
+            if (have < LowFrames || have < s->Wanted())
+                s->filling = true;
+            else if (have >= ahead || s->Free() < MinChunkFrames)
+                s->filling = false;
+            if (s->filling && have < fewest) {
+                fewest = have;
+                next = s;
+            }
+            ++it;
+        }
+        if (!finished.empty()) {
+            lock.unlock();
+            for (auto& s : finished)
+                Free(*s);
+            finished.clear();   // the last reference may go here: on this thread, not the mixer's
+            lock.lock();
+            _done.notify_all();
+            continue;
+        }
+        if (!next) {
+            // A consumer's wake-up can slip in between the check and the wait; the consumer
+            // asks again at its next block, and the timeout is only a last resort.
+            if (_streams.empty())
+                _work.wait(lock);
+            else
+                _work.wait_for(lock, std::chrono::milliseconds(50));
+            continue;
+        }
+        lock.unlock();
+        RenderChunk(*next, std::min(ChunkFrames, next->Free()));
+        next.reset();
+        lock.lock();
+        _done.notify_all();
+    }
+    lock.unlock();
+    for (auto& s : _streams)
+        Free(*s);
+    _streams.clear();
+    if (_host)
+        delete_fluid_synth(_host);
+    if (_settings)
+        delete_fluid_settings(_settings);
+    _host = nullptr;
+    _settings = nullptr;
+    _soundFont = nullptr;
+}
+
+} // namespace engine

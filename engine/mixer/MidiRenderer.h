@@ -1,0 +1,71 @@
+// Abracadino — the one worker thread that renders every playing MIDI stream ahead, with FluidSynth.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/mixer/MidiStream.h"
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_sfont_t fluid_sfont_t;
+
+namespace engine {
+
+// Each stream gets a synthesiser of its own (0.1 ms to make, under 1 MiB) so two pieces can
+// sound at once with their own state, while all of them share one loaded copy of the sound
+// font: loading it costs 23 ms and 6 MiB per copy, so it is loaded once, on the worker.
+// FluidSynth is only ever called from the worker thread.
+class MidiRenderer {
+public:
+    // How far ahead the worker keeps each stream while it plays (a mixer callback takes 1024):
+    // it tops a stream up to AheadFrames once it has fallen below LowFrames, so it wakes about
+    // ten times a second per piece rather than at every callback.
+    static constexpr int AheadFrames = 8192;
+    static constexpr int LowFrames = 4096;
+
+    MidiRenderer();
+    ~MidiRenderer();
+    MidiRenderer(const MidiRenderer&) = delete;
+    MidiRenderer& operator=(const MidiRenderer&) = delete;
+
+    // A new stream rendering the sequence from startFrame (already inside the piece).
+    std::shared_ptr<MidiStream> Start(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop);
+    // The consumer took frames; the worker tops the rings up. Never blocks.
+    void Wake();
+    // Blocks until the stream holds `frames` or its end. Only for renders that may wait
+    // (recording, tests); the device callback never calls it.
+    void WaitFor(MidiStream& stream, int frames);
+
+    // The sound font in use, or empty when none could be loaded (MIDI then renders silence).
+    // Waits for the worker to have tried.
+    std::string SoundFontPath();
+
+private:
+    void Run();
+    void LoadSoundFont();
+    void Setup(MidiStream& stream);
+    void RenderChunk(MidiStream& stream, int frames);
+    void Free(MidiStream& stream);
+
+    std::mutex _mutex;
+    std::condition_variable _work;   // new streams, consumed frames, releases, quit
+    std::condition_variable _done;   // a chunk was written, or the sound font was tried
+    std::vector<std::shared_ptr<MidiStream>> _streams;
+    bool _quit = false;
+    bool _ready = false;
+    std::string _soundFontPath;
+
+    // Worker only.
+    fluid_settings_t* _settings = nullptr;
+    fluid_synth_t* _host = nullptr;          // holds the loaded sound font; never renders
+    fluid_sfont_t* _soundFont = nullptr;
+    std::vector<float> _chunk;
+
+    std::thread _thread;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+// Abracadino — one playing instance of a MIDI clip: rendered ahead by the worker into a ring.
+#include "engine/mixer/MidiStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+MidiStream::MidiStream(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop)
+    : cursor(startFrame), _sequence(std::move(sequence)), _startFrame(startFrame), _loop(loop),
+      _ring(std::size_t(CapacityFrames) * 2, 0.0f)
+{
+}
+
+int MidiStream::Available() const
+{
+    return int(_written.load(std::memory_order_acquire) - _read.load(std::memory_order_acquire));
+}
+
+int MidiStream::Read(float* out, int frames)
+{
+    const uint64_t read = _read.load(std::memory_order_relaxed);
+    const int n = std::min(frames, int(_written.load(std::memory_order_acquire) - read));
+    int done = 0;
+    while (done < n) {
+        const int at = int((read + done) % CapacityFrames);
+        const int run = std::min(n - done, CapacityFrames - at);
+        std::memcpy(out + done * 2, _ring.data() + at * 2, sizeof(float) * 2 * run);
+        done += run;
+    }
+    _read.store(read + n, std::memory_order_release);
+    return n;
+}
+
+void MidiStream::Write(const float* interleaved, int frames)
+{
+    const uint64_t written = _written.load(std::memory_order_relaxed);
+    int done = 0;
+    while (done < frames) {
+        const int at = int((written + done) % CapacityFrames);
+        const int run = std::min(frames - done, CapacityFrames - at);
+        std::memcpy(_ring.data() + at * 2, interleaved + done * 2, sizeof(float) * 2 * run);
+        done += run;
+    }
+    _written.store(written + frames, std::memory_order_release);
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+// Abracadino — one playing instance of a MIDI clip: rendered ahead by the worker into a ring.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/mixer/MidiSequence.h"
+
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace engine {
+
+// The ring is single-producer (the render worker) and single-consumer (whoever mixes): no lock,
+// only the two counters. Everything under "worker only" is touched by the worker thread alone.
+class MidiStream {
+public:
+    static constexpr int CapacityFrames = 16384;   // 0.37 s of stereo float
+
+    MidiStream(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop);
+    MidiStream(const MidiStream&) = delete;
+    MidiStream& operator=(const MidiStream&) = delete;
+
+    // Consumer side.
+    int Available() const;
+    // Copies up to `frames` interleaved stereo frames; returns how many it copied.
+    int Read(float* out, int frames);
+    // The worker has written the piece's last frame (never true while looping).
+    bool EndWritten() const { return _endWritten.load(std::memory_order_acquire); }
+    // All of the piece has been read.
+    bool Finished() const { return EndWritten() && Available() == 0; }
+
+    // Control, from the main thread.
+    void SetLoop(bool loop) { _loop.store(loop, std::memory_order_relaxed); }
+    bool Loop() const { return _loop.load(std::memory_order_relaxed); }
+    // The owner no longer wants it; the worker frees its synthesiser and forgets it.
+    void Release() { _released.store(true, std::memory_order_release); }
+    bool Released() const { return _released.load(std::memory_order_acquire); }
+    // Frames a waiting reader needs; the worker renders at least that far ahead.
+    void Want(int frames) { _wanted.store(frames, std::memory_order_relaxed); }
+    int Wanted() const { return _wanted.load(std::memory_order_relaxed); }
+
+    const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
+    int64_t StartFrame() const { return _startFrame; }
+
+    // Producer side.
+    int Free() const { return CapacityFrames - Available(); }
+    void Write(const float* interleaved, int frames);
+    void MarkEndWritten() { _endWritten.store(true, std::memory_order_release); }
+
+    // Worker only.
+    fluid_synth_t* synth = nullptr;
+    bool started = false;            // the synthesiser is set up at the start position
+    bool filling = true;             // topping up to the full lead; off again once there
+    int64_t cursor = 0;              // frame in the piece that renders next
+    std::size_t nextEvent = 0;
+    std::bitset<16 * 128> heldNotes; // notes on, so a loop join or the end can release them
+
+private:
+    std::shared_ptr<const MidiSequence> _sequence;
+    int64_t _startFrame;
+    std::atomic<bool> _loop;
+    std::atomic<bool> _released{false};
+    std::atomic<bool> _endWritten{false};
+    std::atomic<int> _wanted{0};
+    std::vector<float> _ring;
+    std::atomic<uint64_t> _written{0};
+    std::atomic<uint64_t> _read{0};
+};
+
+} // namespace engine

@@ -1,0 +1,422 @@
+// Abracadino — a sound source: plays one clip (with loop, volume, position, pause) plus one-shots.
+#include "engine/mixer/MixerChannel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/mixer/AudioFormat.h"
+#include "engine/mixer/MidiRenderer.h"
+#include "engine/mixer/MidiStream.h"
+#include "engine/mixer/MixerCore.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int FadeFrames = 256;
+constexpr float SilentLevel = 1e-3f;
+
+// Samples kind clips are made on first use; doing it before taking the mixer's lock keeps the
+// device thread from waiting on a recipe.
+void PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip)
+{
+    if (clip && clip->GetKind() == AudioClip::Kind::Samples)
+        clip->Samples();
+}
+
+} // namespace
+
+MixerChannel::MixerChannel(std::shared_ptr<MixerCore> core) : _core(std::move(core))
+{
+    _oneShots.reserve(MaxOneShots);
+    _core->Add(this);
+}
+
+MixerChannel::~MixerChannel()
+{
+    std::lock_guard lock(_core->Lock());
+    EndVoice(_main);
+    for (auto& v : _oneShots)
+        EndVoice(v);
+    for (auto& v : _fading)
+        EndVoice(v);
+    _core->Remove(this);
+}
+
+void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
+{
+    PrepareOutsideLock(clip);
+    std::lock_guard lock(_core->Lock());
+    RetireVoice(_main);
+    _clip = std::move(clip);
+    _playing = false;
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+}
+
+void MixerChannel::Play()
+{
+    PrepareOutsideLock(_clip);
+    std::lock_guard lock(_core->Lock());
+    _paused = false;
+    if (_pendingIsCurrent && _playing && _main.active) {
+        _pendingStart.reset();
+        _pendingIsCurrent = false;
+        return;
+    }
+    const int64_t start = _pendingStart.value_or(0);
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+    RetireVoice(_main);
+    if (!_clip) {
+        _playing = false;
+        return;
+    }
+    StartVoice(_main, _clip, start, _clip->Gain());
+    _playing = _main.active;
+}
+
+void MixerChannel::Stop()
+{
+    std::lock_guard lock(_core->Lock());
+    RetireVoice(_main);
+    _playing = false;
+    _pendingStart.reset();
+    _pendingIsCurrent = false;
+}
+
+void MixerChannel::Pause()
+{
+    std::lock_guard lock(_core->Lock());
+    _paused = true;
+}
+
+void MixerChannel::UnPause()
+{
+    std::lock_guard lock(_core->Lock());
+    _paused = false;
+}
+
+bool MixerChannel::IsPlaying() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _playing && !_paused;
+}
+
+bool MixerChannel::IsPaused() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _paused;
+}
+
+void MixerChannel::SetVolume(float volume)
+{
+    std::lock_guard lock(_core->Lock());
+    _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float MixerChannel::GetVolume() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _volume;
+}
+
+void MixerChannel::SetLoop(bool loop)
+{
+    std::lock_guard lock(_core->Lock());
+    _loop = loop;
+    if (_main.stream)
+        _main.stream->SetLoop(loop);
+}
+
+bool MixerChannel::GetLoop() const
+{
+    std::lock_guard lock(_core->Lock());
+    return _loop;
+}
+
+void MixerChannel::SetTime(double seconds)
+{
+    const int64_t frame = AudioFormat::FramesFromSeconds(std::isfinite(seconds) ? seconds : 0.0);
+    std::lock_guard lock(_core->Lock());
+    _pendingStart = frame;
+    _pendingIsCurrent = false;
+    if (!_playing || !_main.active || !_clip || _clip->GetKind() == AudioClip::Kind::Stream)
+        return;
+    // Seek: the old place fades out while a fresh voice fades in at the new one.
+    RetireVoice(_main);
+    StartVoice(_main, _clip, frame, _clip->Gain());
+    _playing = _main.active;
+    _pendingIsCurrent = true;
+}
+
+double MixerChannel::GetTime() const
+{
+    std::lock_guard lock(_core->Lock());
+    if (_playing && _main.active)
+        return AudioFormat::SecondsFromFrames(_main.cursor);
+    return AudioFormat::SecondsFromFrames(_pendingStart.value_or(0));
+}
+
+void MixerChannel::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale)
+{
+    if (!clip)
+        return;
+    if (clip->GetKind() == AudioClip::Kind::Stream) {
+        Log::Warning("A stream clip cannot play as a one-shot: " + clip->Name());
+        return;
+    }
+    PrepareOutsideLock(clip);
+    const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f;
+    std::lock_guard lock(_core->Lock());
+    PruneOneShots();
+    if (int(_oneShots.size()) >= MaxOneShots) {
+        EndVoice(_oneShots.front());
+        _oneShots.erase(_oneShots.begin());
+    }
+    _oneShots.emplace_back();
+    StartVoice(_oneShots.back(), clip, 0, clip->Gain() * scale);
+    if (!_oneShots.back().active)
+        _oneShots.pop_back();
+}
+
+void MixerChannel::StopOneShots()
+{
+    std::lock_guard lock(_core->Lock());
+    for (auto& v : _oneShots)
+        RetireVoice(v);
+    _oneShots.clear();
+}
+
+int MixerChannel::OneShotsPlaying() const
+{
+    std::lock_guard lock(_core->Lock());
+    return int(std::count_if(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return v.active; }));
+}
+
+void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& clip, int64_t startFrame, float gain)
+{
+    voice = Voice{};
+    voice.clip = clip;
+    voice.kind = clip->GetKind();
+    voice.gain = gain;
+    voice.length = clip->LengthFrames();
+    const bool loop = _loop && &voice == &_main;
+    switch (voice.kind) {
+    case AudioClip::Kind::Samples:
+        voice.samples = clip->Samples().data();
+        voice.length = int64_t(clip->Samples().size());
+        break;
+    case AudioClip::Kind::Midi:
+        break;
+    case AudioClip::Kind::Stream:
+        voice.pcm = clip->Stream().get();
+        voice.cursor = 0;
+        voice.active = voice.pcm != nullptr;
+        return;
+    }
+    if (voice.length <= 0)
+        return;
+    if (loop)
+        startFrame %= voice.length;
+    else if (startFrame >= voice.length)
+        return;
+    voice.cursor = startFrame;
+    voice.active = true;
+    // Begins inside the sound: glide in instead of a step.
+    if (voice.kind == AudioClip::Kind::Samples) {
+        if (std::fabs(voice.samples[startFrame]) > SilentLevel)
+            voice.applied = 0.0f;
+        voice.softEnd = std::fabs(voice.samples[voice.length - 1]) > SilentLevel;
+    } else if (startFrame > 0) {
+        voice.applied = 0.0f;
+    }
+    if (voice.kind == AudioClip::Kind::Midi && _core->Renderer())
+        voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
+}
+
+void MixerChannel::EndVoice(Voice& voice)
+{
+    if (voice.stream) {
+        voice.stream->Release();
+        if (_core->Renderer())
+            _core->Renderer()->Wake();
+    }
+    voice = Voice{};
+}
+
+void MixerChannel::RetireVoice(Voice& voice)
+{
+    std::erase_if(_fading, [this](Voice& v) {
+        if (v.active)
+            return false;
+        EndVoice(v);
+        return true;
+    });
+    const bool sounding = voice.active && !_paused && _core->Synthesize() && voice.applied > 0.0f &&
+                          (voice.kind != AudioClip::Kind::Midi || voice.started);
+    if (sounding && voice.kind != AudioClip::Kind::Stream) {
+        voice.fadeLeft = FadeFrames;
+        _fading.push_back(std::move(voice));
+        voice = Voice{};
+        return;
+    }
+    EndVoice(voice);
+}
+
+void MixerChannel::PruneOneShots()
+{
+    for (auto& v : _oneShots)
+        if (!v.active)
+            EndVoice(v);
+    std::erase_if(_oneShots, [](const Voice& v) { return !v.active; });
+}
+
+void MixerChannel::MixLocked(float* out, int frames, float* scratch)
+{
+    if (_paused)
+        return;
+    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, out, frames, scratch)) {
+        // A clip that does not loop has ended: the source stops and its position goes back to 0.
+        // Its references are dropped later on the main thread, never here.
+        _main.active = false;
+        _playing = false;
+        _pendingStart.reset();
+        _pendingIsCurrent = false;
+    }
+    for (auto& v : _oneShots)
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch))
+            v.active = false;
+    // After a seek or restart of a MIDI clip the new stream may not be rendered yet (the sound
+    // card asked right after the call): the old place keeps sounding until it is, so the
+    // cross-fade never passes through a gap.
+    const bool replacementWaits = _playing && _main.active && _main.stream && !_main.started;
+    for (auto& v : _fading) {
+        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits)) {
+            v.active = false;
+            // The worker may free its synthesiser now (an atomic flag; nothing is freed here),
+            // even if this source is not touched again for a long time.
+            if (v.stream)
+                v.stream->Release();
+        }
+    }
+}
+
+bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold)
+{
+    const bool synthesize = _core->Synthesize();
+    const bool mayWait = _core->MayWait();
+    const float from = voice.applied < 0.0f ? voice.gain * volume : voice.applied;
+    // A retired voice reaches silence after its fade; frames past that are not mixed.
+    const bool fading = voice.fadeLeft > 0 && !hold;
+    const int mixFrames = fading ? std::min(frames, voice.fadeLeft) : frames;
+    const float target = hold   ? from
+                         : fading ? from * float(voice.fadeLeft - mixFrames) / float(voice.fadeLeft)
+                                  : voice.gain * volume;
+    frames = mixFrames;
+    int got = 0;
+    bool stereo = false;
+    bool ended = false;
+
+    switch (voice.kind) {
+    case AudioClip::Kind::Samples: {
+        while (got < frames) {
+            if (voice.cursor >= voice.length) {
+                if (!loop) {
+                    ended = true;
+                    break;
+                }
+                voice.cursor = 0;
+            }
+            const int n = int(std::min<int64_t>(frames - got, voice.length - voice.cursor));
+            if (synthesize) {
+                std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                if (!loop && voice.softEnd) {
+                    for (int i = 0; i < n; ++i) {
+                        const int64_t left = voice.length - (voice.cursor + i);
+                        if (left < FadeFrames)
+                            scratch[got + i] *= float(left) / FadeFrames;
+                    }
+                }
+            }
+            voice.cursor += n;
+            got += n;
+        }
+        if (!ended && !loop && voice.cursor >= voice.length)
+            ended = true;
+        break;
+    }
+    case AudioClip::Kind::Midi: {
+        if (!voice.stream) {
+            // Nothing listens: keep time against the piece's length.
+            got = frames;
+            voice.cursor += frames;
+            if (voice.cursor >= voice.length) {
+                if (loop)
+                    voice.cursor %= voice.length;
+                else {
+                    got = int(frames - (voice.cursor - voice.length));
+                    voice.cursor = voice.length;
+                    ended = true;
+                }
+            }
+            break;
+        }
+        MidiStream& stream = *voice.stream;
+        stream.SetLoop(loop);
+        if (mayWait)
+            _core->Renderer()->WaitFor(stream, frames);
+        else if (!voice.started && stream.Available() < frames && !stream.EndWritten())
+            return true;   // the first audio is not rendered yet: start a block later, whole
+        voice.started = true;
+        got = stream.Read(scratch, frames);
+        if (stream.Available() < MidiRenderer::LowFrames && !stream.EndWritten())
+            _core->NoteMidiRead();
+        stereo = true;
+        voice.cursor += got;
+        if (voice.cursor >= voice.length)
+            voice.cursor %= voice.length;   // the worker only goes past the end when it looped
+        ended = stream.Finished();
+        break;
+    }
+    case AudioClip::Kind::Stream: {
+        if (mayWait)
+            voice.pcm->WaitFor(std::size_t(frames));
+        got = int(synthesize ? voice.pcm->Pull(scratch, std::size_t(frames)) : voice.pcm->Skip(std::size_t(frames)));
+        voice.cursor += got;
+        ended = voice.pcm->Drained();
+        break;
+    }
+    }
+
+    if (synthesize && got > 0) {
+        // The gain glides across the block: fades driven once a frame stay free of zipper noise.
+        const float span = target - from;
+        const float perFrame = 1.0f / float(frames);
+        float g = from;
+        if (stereo) {
+            for (int i = 0; i < got; ++i) {
+                g = from + span * (float(i + 1) * perFrame);
+                out[i * 2] += scratch[i * 2] * g;
+                out[i * 2 + 1] += scratch[i * 2 + 1] * g;
+            }
+        } else {
+            for (int i = 0; i < got; ++i) {
+                g = from + span * (float(i + 1) * perFrame);
+                out[i * 2] += scratch[i] * g;
+                out[i * 2 + 1] += scratch[i] * g;
+            }
+        }
+        voice.applied = g;
+    }
+    if (got == frames)
+        voice.applied = target;
+    if (fading) {
+        voice.fadeLeft -= frames;
+        return voice.fadeLeft > 0 && !ended;
+    }
+    return !ended;
+}
+
+} // namespace engine

@@ -1,0 +1,68 @@
+// Abracadino — the state the mixer shares with its sources and its device thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class MidiRenderer;
+class MixerChannel;
+
+// Lives as long as the mixer or any source made by it, so a source outliving the mixer stays
+// harmless. One lock guards the sources and their playback state: the device thread holds it
+// while it mixes a block (tens of microseconds), the main thread for each call on a source. The
+// device thread never waits on anything else: a MIDI stream that is not rendered yet is silence.
+class MixerCore {
+public:
+    static constexpr int BlockFrames = 1024;
+
+    struct Options {
+        // False when nothing listens: sources still advance and end on time, but no sound is
+        // made and no MIDI rendered (headless runs without recording).
+        bool synthesize = true;
+        // True when renders come from the main thread (recording, tests): a block then waits for
+        // the MIDI worker and the voice, so the output repeats exactly from run to run.
+        bool mayWait = false;
+    };
+
+    explicit MixerCore(Options options);
+    ~MixerCore();
+    MixerCore(const MixerCore&) = delete;
+    MixerCore& operator=(const MixerCore&) = delete;
+
+    // Mixes `frames` interleaved stereo frames into `out` (overwriting it).
+    void Mix(float* out, int frames);
+
+    bool Synthesize() const { return _options.synthesize; }
+    bool MayWait() const { return _options.mayWait; }
+    // The MIDI worker, started with the core when it synthesises; null otherwise.
+    MidiRenderer* Renderer() const { return _renderer.get(); }
+
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return _master.load(std::memory_order_relaxed); }
+
+    // Sources register themselves: Add takes the lock; Remove expects it held, because a
+    // source removes itself in the same locked step that tears its voices down.
+    void Add(MixerChannel* source);
+    void Remove(MixerChannel* source);
+    std::mutex& Lock() { return _mutex; }
+    // A MIDI stream read in this mix runs low (lock held): the worker is woken to top it up.
+    void NoteMidiRead() { _midiRead = true; }
+
+private:
+    void MixBlock(float* out, int frames);
+
+    Options _options;
+    std::mutex _mutex;
+    std::vector<MixerChannel*> _sources;   // raw: each source removes itself before it dies
+    std::unique_ptr<MidiRenderer> _renderer;
+    std::atomic<float> _master{1.0f};
+    float _appliedMaster = 1.0f;
+    bool _midiRead = false;
+    std::vector<float> _scratch;
+};
+
+} // namespace engine

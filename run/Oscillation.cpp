@@ -1,6 +1,0 @@
-// Abracadino — element swing.
-#include "run/Oscillation.h"
-
-float Oscillation::p() const { return d * 2 * Pi; }
-
-void Oscillation::SetP(float radians) { d = radians * 0.5f / Pi; }

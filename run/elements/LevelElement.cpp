@@ -1,0 +1,158 @@
+// Abracadino — level elements.
+#include "run/elements/LevelElement.h"
+
+#include "engine/json/JsonWriter.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "run/elements/FXPool.h"
+#include "run/loop/LevelManager.h"
+
+using namespace engine;
+
+void LevelElement::Start() { SetUpOnce(); }
+
+void LevelElement::SetUpOnce()
+{
+    if (_partsTaken)
+        return;
+    _partsTaken = true;
+    TakeParts();
+}
+
+void LevelElement::TakeParts()
+{
+    col2D = gameObject()->GetComponent<Collider2D>();
+    if (auto* pool = SceneManager::Find(PoolAcierto))
+        fxPool = pool->GetComponent<FXPool>();
+}
+
+void LevelElement::OnEnable()
+{
+    _startToken = LevelManager::OnLevelStarted.Add([this] { StartMoving(); });
+    _stopToken = LevelManager::OnLevelStopped.Add([this] { StopMoving(); });
+}
+
+void LevelElement::OnDisable()
+{
+    LevelManager::OnLevelStarted.Remove(_startToken);
+    LevelManager::OnLevelStopped.Remove(_stopToken);
+    _startToken = _stopToken = 0;
+    EndMovement();
+}
+
+void LevelElement::StartMoving()
+{
+    if (collected)
+        return;
+    EndMovement();
+    _movimiento = StartRoutine(Move());
+}
+
+void LevelElement::StopMoving()
+{
+    if (collected)
+        return;
+    EndMovement();
+    if (!_poseRecorded)
+        return;
+    transform()->SetPosition(position + oscillation);
+    transform()->SetLocalScale(scale);
+    transform()->SetEulerAngles(rotation);
+}
+
+void LevelElement::EndMovement()
+{
+    if (_movimiento)
+        StopRoutine(_movimiento);
+    _movimiento = {};
+}
+
+void LevelElement::EnsurePose()
+{
+    if (_poseRecorded)
+        return;
+    position = transform()->position();
+    oscillation = {0, 0, 0};
+    scale = transform()->localScale();
+    rotation = transform()->eulerAngles();
+    _poseRecorded = true;
+}
+
+void LevelElement::BeginMove()
+{
+    if (auto* run = LevelManager::Instance()) {
+        levelSpeed = run->CurrentLevelSpeed;
+        xIn = run->xMax;
+        xOut = run->xMin;
+    }
+    _poseRecorded = false;
+    EnsurePose();
+}
+
+bool LevelElement::ScrollStep()
+{
+    if (auto* run = LevelManager::Instance())
+        levelSpeed = run->CurrentLevelSpeed;
+    position.x -= levelSpeed * Time::deltaTime();
+    // Right of the active strip the element keeps its placed spot on screen while its own
+    // position already advances, so a far entry does not drift into view early.
+    if (position.x < xIn)
+        transform()->SetPosition(position + oscillation);
+    if (position.x <= xOut) {
+        gameObject()->SetActive(false);
+        return false;
+    }
+    return true;
+}
+
+Routine LevelElement::Move()
+{
+    BeginMove();
+    co_await NextFrame();
+    while (ScrollStep())
+        co_await NextFrame();
+}
+
+void LevelElement::Collect(bool /*collectedByPajaro*/)
+{
+    SetUpOnce();
+    collected = true;
+    if (auto* area = col2D.Get())
+        area->SetEnabled(false);
+}
+
+void LevelElement::OnTriggerEnter2D(Collider2D* other)
+{
+    if (collected || !other || !other->gameObject() || other->gameObject()->layer() != PlayerLayer)
+        return;
+    if (auto* run = LevelManager::Instance(); run && run->juegoFinalizado())
+        return;
+    SetUpOnce();
+    if (auto* pool = fxPool.Get())
+        pool->PlayFX(gameObject());
+    Collect(other->gameObject()->CompareTag(PajaroTag));
+}
+
+void LevelElement::Inspect(JsonWriter& out) const
+{
+    out.Field("Tipo", Tipo).Field("collected", collected).Field("moving", bool(_movimiento));
+}
+
+engine::Routine LevelElement::FlyTo(engine::Vec3 destination, float degrees, float speed)
+{
+    float progress = 0;
+    const engine::Vec3 origin = transform()->position();
+    const engine::Vec3 turn = rotation;
+    co_await engine::NextFrame();
+    while (true) {
+        progress += speed * engine::Time::deltaTime();
+        transform()->SetPosition(engine::Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
+        transform()->SetLocalScale(scale * (progress + 1));
+        transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - degrees * progress});
+        if (progress >= 0.99f)
+            break;
+        co_await engine::NextFrame();
+    }
+}

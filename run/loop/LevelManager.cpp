@@ -1,0 +1,627 @@
+// Abracadino — the story run.
+#include "run/loop/LevelManager.h"
+
+#include <algorithm>
+
+#include "core/AnalyticsManager.h"
+#include "core/DatosJuego.h"
+#include "core/GameManager.h"
+#include "core/LetterManager.h"
+#include "core/LocalizationManager.h"
+#include "core/MusicManager.h"
+#include "core/VoiceManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/json/JsonWriter.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "ui/BarraProgreso.h"
+#include "run/loop/BarraProgresoVida.h"
+#include "run/loop/BonusCounter.h"
+#include "run/scenery/CameraShake.h"
+#include "core/ContadorEstrellas.h"
+#include "run/loop/FeedbackTexto.h"
+#include "ui/Fundido.h"
+#include "run/elements/GameplayLetter.h"
+#include "run/elements/LevelEnd.h"
+#include "run/level/LevelLoader.h"
+#include "run/player/PlayerController.h"
+
+using engine::GameObject;
+using engine::SceneManager;
+using engine::Time;
+using engine::Vec3;
+
+LevelManager::LevelManager()
+{
+    RegisterCall(CallReponeVida, [this] { ReponeVida(); });
+    RegisterCall(CallFinPenalizacion, [this] { _finPenalizacion(); });
+    RegisterCall(CallPausarFin, [this] { _pausarFin(); });
+}
+
+LevelManager::~LevelManager()
+{
+    if (s_levelManager == this)
+        s_levelManager = nullptr;
+}
+
+void LevelManager::Awake()
+{
+    s_levelManager = this;
+    if (!ColoresLetraBruja.empty()) {
+        int w = std::clamp(GameManager::BrujaSeleccionada, 1, int(ColoresLetraBruja.size()));
+        ColorLetraBruja = ColoresLetraBruja[w - 1];
+    }
+}
+
+void LevelManager::OnDestroy()
+{
+    if (s_levelManager == this)
+        s_levelManager = nullptr;
+    // A run that ends by a scene load never leaves the game paused.
+    if (Time::timeScale() == 0)
+        Time::setTimeScale(1);
+}
+
+const std::string& LevelManager::FuenteActual() const
+{
+    bool ligada = DatosJuego::LetraLigada();
+    if (GameManager::IsRussian())
+        return ligada ? FuenteLigadaRusa : FuenteImprentaRusa;
+    return ligada ? FuenteLigada : FuenteImprenta;
+}
+
+const std::string& LevelManager::MaterialFuenteActual() const
+{
+    bool ligada = DatosJuego::LetraLigada();
+    if (GameManager::IsRussian())
+        return ligada ? MaterialFuenteLigadaRusa : MaterialFuenteImprentaRusa;
+    return ligada ? MaterialFuenteLigada : MaterialFuenteImprenta;
+}
+
+GameObject* LevelManager::GetAvatar() const
+{
+    if (_avatar >= 0 && _avatar < int(Avatares.size()))
+        return Avatares[_avatar].Get();
+    return nullptr;
+}
+
+PlayerController* LevelManager::playerController() const { return _playerController.Get(); }
+
+namespace {
+template <class T>
+engine::Ref<T> FindScript(std::string_view name)
+{
+    if (auto* go = SceneManager::Find(name))
+        return go->GetComponent<T>();
+    return {};
+}
+} // namespace
+
+void LevelManager::DressScenery()
+{
+    int count = int(FondosBruja.size());
+    if (count == 0)
+        return;
+    int w = std::clamp(GameManager::BrujaSeleccionada, 1, count);
+    for (int i = 0; i < count; ++i)
+        if (auto* f = FondosBruja[i].Get())
+            f->SetActive(i == w - 1);
+    if (auto* cielo = Cielo.Get()) {
+        if (w - 1 < int(Cielos.size()))
+            cielo->SetSprite(Cielos[w - 1]);
+        auto tint = [&](engine::Color c, bool clouds) {
+            cielo->color = c;
+            if (clouds)
+                for (auto& n : Nubes)
+                    if (auto* r = n.Get())
+                        r->color = c;
+        };
+        if (w == 2)
+            tint(ColorCieloBruja2, true);
+        else if (w == 4)
+            tint(ColorCieloBruja4, true);
+        else if (w == 6)
+            tint(ColorCieloBruja5, false);
+    }
+}
+
+void LevelManager::Start()
+{
+    if (auto* f = FundidoCamara.Get()) {
+        f->Alpha = 1;
+        f->Apply();
+    }
+    if (auto* music = MusicManager::Instance())
+        music->PlayMusic(Sonidos::Gameplay, 0);
+
+    _barraProgreso = FindScript<BarraProgreso>("BarraProgresoPivot");
+    _barraProgreso2 = FindScript<BarraProgreso>("BarraProgreso2Pivot");
+    _barraProgresoVida = FindScript<BarraProgresoVida>("BarraVidaPivot");
+    _contadorEstrellas = FindScript<ContadorEstrellas>("MarcoEstrellas");
+    _contadorBonus = FindScript<BonusCounter>("ContadorBonus");
+
+    DressScenery();
+    AnalyticsManager::SendEnterSceneWithParameter(AnalyticScenes::gameplay, {{"Nivel", GameManager::Nivel}});
+
+    LevelLoader::LoadLevel(GameManager::Instance() ? GameManager::LevelPath() : std::string());
+
+    const std::string& letra = GameManager::LetraCorrectaGameplay();
+    for (auto* modelo : {ModeloInicio.Get(), ModeloHUD.Get()}) {
+        if (!modelo)
+            continue;
+        modelo->SetFont(FuenteActual());
+        if (!MaterialFuenteActual().empty())
+            modelo->SetMaterial(MaterialFuenteActual());
+        modelo->color = ColorLetraBruja;
+        modelo->SetText(letra);
+    }
+
+    _avatar = std::clamp(DatosJuego::Personaje(), 0, std::max(0, int(Avatares.size()) - 1));
+    for (int i = 0; i < int(Avatares.size()); ++i)
+        if (auto* a = Avatares[i].Get())
+            a->SetActive(i == _avatar);
+    if (auto* cara = SceneManager::Find("PersonajeVida"))
+        if (auto* r = cara->GetComponent<engine::SpriteRenderer>(); r && _avatar < int(AvataresVida.size()))
+            r->SetSprite(AvataresVida[_avatar]);
+    if (auto* avatar = GetAvatar())
+        _playerController = avatar->GetComponent<PlayerController>();
+
+    if (!DatosJuego::GetTutorial(_avatar))
+        if (auto* avatar = GetAvatar()) {
+            Vec3 p = avatar->transform()->position();
+            LevelLoader::PlaceTutorial(p + Vec3{1.4f * NormalLevelSpeed, 0, 0});
+        }
+
+    if (auto* bonus = _contadorBonus.Get())
+        bonus->InicializarFormas();
+
+    if (auto* loader = LevelLoader::Instance())
+        _puntuacionObjetivo = loader->scoreTarget;
+    _puntuacionAntes = GameManager::Instance() ? DatosJuego::GetPuntosBruja(GameManager::BrujaSeleccionada) : 0;
+    if (_puntuacionObjetivo > 0) {
+        float antes = float(_puntuacionAntes) / float(_puntuacionObjetivo);
+        if (auto* b = _barraProgreso.Get())
+            b->ActualizaBarra(antes, true);
+        if (auto* b = _barraProgreso2.Get())
+            b->ActualizaBarra(antes, true);
+    }
+    if (auto* bruja = BrujaBuena.Get())
+        _animBrujaBuena = bruja->GetComponent<engine::Animator>();
+    StartRoutine(GameLoop());
+}
+
+engine::Routine LevelManager::GameLoop()
+{
+    GameObject* avatar = GetAvatar();
+    engine::Ref<GameObject> rigRef = avatar && avatar->transform()->parent() ? avatar->transform()->parent()->gameObject() : avatar;
+    auto rig = [&]() -> engine::Transform* { return rigRef ? rigRef->transform() : nullptr; };
+    Vec3 rest = rig() ? rig()->position() : Vec3{};
+    if (rig())
+        rig()->SetPosition(rest - Vec3{8, 0, 0});
+
+    const std::string& letra = GameManager::LetraCorrectaGameplay();
+    if (GameManager::IsANumber(letra))
+        VoiceManager::TTSRead(LocalizationManager::Localize("Recoge el número") + " " + letra);
+    else
+        VoiceManager::TTSRead(LocalizationManager::Localize("Recoge la letra") + " " +
+                              LetterManager::GetLetterPronunciation(letra) + ".");
+    float fade = 1;
+    _phase = "fadeIn";
+    co_await engine::NextFrame();
+
+    while (fade > 0.01f) {
+        fade -= Time::deltaTime();
+        if (auto* f = FundidoCamara.Get())
+            f->Alpha = std::max(fade, 0.0f);
+        co_await engine::NextFrame();
+    }
+    if (auto* f = FundidoCamara.Get())
+        f->Alpha = 0;
+    OnLevelStarted.Invoke();
+    CurrentLevelSpeed = 0;
+
+    const bool tutorialHecho = DatosJuego::GetTutorial(_avatar);
+    _phase = "approach";
+    for (;;) {
+        if (!rig())
+            break;
+        Vec3 p = rig()->position();
+        p.x += NormalLevelSpeed * Time::deltaTime();
+        if (p.x >= rest.x) {
+            p.x = rest.x;
+            rig()->SetPosition(p);
+            if (tutorialHecho)
+                if (auto* pc = _playerController.Get())
+                    pc->Iniciado = true;
+            break;
+        }
+        rig()->SetPosition(p);
+        co_await engine::NextFrame();
+    }
+    co_await engine::NextFrame();
+
+    _phase = "speedUp";
+    while (CurrentLevelSpeed < NormalLevelSpeed) {
+        CurrentLevelSpeed = std::min(CurrentLevelSpeed + 15 * Time::deltaTime(), NormalLevelSpeed);
+        if (rig())
+            rig()->Translate({(NormalLevelSpeed - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
+        co_await engine::NextFrame();
+    }
+
+    _phase = "settle";
+    for (;;) {
+        if (!rig())
+            break;
+        Vec3 p = rig()->position();
+        p.x -= 1 * Time::deltaTime();
+        if (p.x <= rest.x) {
+            p.x = rest.x;
+            rig()->SetPosition(p);
+            break;
+        }
+        rig()->SetPosition(p);
+        co_await engine::NextFrame();
+    }
+    if (auto* pc = _playerController.Get())
+        pc->Iniciado = true;
+
+    if (!tutorialHecho) {
+        _phase = "tutorial";
+        // The strip brings the tutorial's column of letters up to the dinosaur, then stands still
+        // while the hand shows how to fly up and down to them (placed further ahead, as the run's
+        // set-up places them, they would never come within reach of a dinosaur that cannot fly
+        // forwards, and the run would wait for ever).
+        while (auto* lead = NearestTargetAhead()) {
+            auto* a = GetAvatar();
+            if (!a || lead->transform()->position().x - a->transform()->position().x <= 0.4f)
+                break;
+            co_await engine::NextFrame();
+        }
+        CurrentLevelSpeed = 0;
+        StartRoutine(MostrarTutorial());
+        while (_puntuacion < 4)
+            co_await engine::NextFrame();
+        DatosJuego::SetTutorial(_avatar, true);
+        CurrentLevelSpeed = NormalLevelSpeed;
+    }
+
+    _phase = "play";
+    while (!_juegoFinalizado && !_modoBonus)
+        co_await engine::NextFrame();
+    if (!_juegoFinalizado) {
+        _phase = "bonus";
+        while (CurrentLevelSpeed < 1.3f * NormalLevelSpeed && !_juegoFinalizado) {
+            CurrentLevelSpeed = std::min(CurrentLevelSpeed + 15 * Time::deltaTime(), 1.3f * NormalLevelSpeed);
+            co_await engine::NextFrame();
+        }
+        while (!_juegoFinalizado)
+            co_await engine::NextFrame();
+    }
+
+    _phase = "ending";
+    engine::Ref<GameObject> vortex;
+    if (auto* end = SceneManager::FindObjectOfType<LevelEnd>())
+        if (auto* v = end->Vortex.Get()) {
+            vortex = v->gameObject();
+            v->Play(true);
+        }
+    if (auto* pc = _playerController.Get()) {
+        pc->Iniciado = false;
+        pc->FinNivel = true;
+    }
+    AnalyticsManager::SendEventWithParameters(AnalyticScenes::gameplay, "Completado", {{"Nivel", GameManager::Nivel}});
+    const float E = CurrentLevelSpeed;
+
+    while (CurrentLevelSpeed > 0) {
+        CurrentLevelSpeed -= 15 * Time::deltaTime();
+        if (CurrentLevelSpeed <= 0)
+            break;
+        if (rig())
+            rig()->Translate({(E - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
+        co_await engine::NextFrame();
+    }
+    CurrentLevelSpeed = 0;
+    OnLevelStopped.Invoke();
+    float vortexX = vortex ? vortex->transform()->position().x : (avatar ? avatar->transform()->position().x : 0);
+
+    _phase = "vortex";
+    for (;;) {
+        auto* a = GetAvatar();
+        if (!a || !rig() || a->transform()->position().x >= vortexX)
+            break;
+        rig()->Translate({E * Time::deltaTime(), 0, 0});
+        co_await engine::NextFrame();
+    }
+
+    _phase = "spin";
+    if (auto* a = GetAvatar()) {
+        float z = a->transform()->localEulerAngles().z;
+        while (z > -360) {
+            z -= 1000 * Time::deltaTime();
+            if (auto* a2 = GetAvatar()) {
+                Vec3 e = a2->transform()->localEulerAngles();
+                a2->transform()->SetLocalEulerAngles({e.x, e.y, std::max(z, -360.0f)});
+            }
+            co_await engine::NextFrame();
+        }
+        if (auto* a2 = GetAvatar())
+            a2->SetActive(false);
+        // The shadow goes into the vortex with its dinosaur.
+        if (auto* sombra = SceneManager::Find("sombraJugador"))
+            sombra->SetActive(false);
+    }
+    PararSonidos();
+    _phase = "balloons";
+    co_await engine::Seconds(4);
+
+    _phase = "fadeOut";
+    for (;;) {
+        fade += Time::deltaTime();
+        if (fade >= 0.99f)
+            break;
+        if (auto* f = FundidoCamara.Get())
+            f->Alpha = fade;
+        co_await engine::NextFrame();
+    }
+    if (auto* f = FundidoCamara.Get())
+        f->Alpha = 1;
+    goToMenu();
+}
+
+GameObject* LevelManager::NearestTargetAhead() const
+{
+    auto* a = GetAvatar();
+    if (!a)
+        return nullptr;
+    float x = a->transform()->position().x;
+    GameObject* best = nullptr;
+    float bestX = 1e9f;
+    if (auto* scene = SceneManager::ActiveScene())
+        scene->ForEachActive([&](GameObject* go) {
+            auto* letter = go->GetComponent<GameplayLetter>();
+            if (!letter || letter->collected || letter->Tipo != 0)
+                return;
+            float lx = go->transform()->position().x;
+            if (lx >= x - 0.5f && lx < bestX) {
+                bestX = lx;
+                best = go;
+            }
+        });
+    return best;
+}
+
+engine::Routine LevelManager::MostrarTutorial()
+{
+    auto* mano = ManoTutorial.Get();
+    if (!mano || !ControlAbajo || !ControlArriba)
+        co_return;
+    mano->SetActive(true);
+    engine::Ref<GameObject> manoRef = mano;
+    Vec3 origen = ControlAbajo->transform()->position();
+    Vec3 destino = ControlArriba->transform()->position();
+    if (_avatar == 2)
+        if (auto* a = GetAvatar()) {
+            origen.x = destino.x = a->transform()->position().x + 0.5f;
+        }
+    if (_avatar == 3)
+        origen = destino;
+    mano->transform()->SetPosition(origen);
+    Vec3 escala = mano->transform()->localScale();
+    float startX = origen.x;
+    float progreso = 0;
+    engine::ScopeExit restore{[manoRef, escala] {
+        if (auto* m = manoRef.Get()) {
+            m->transform()->SetLocalScale(escala);
+            m->SetActive(false);
+        }
+    }};
+    while (_puntuacion <= 3) {
+        auto* m = manoRef.Get();
+        if (!m)
+            co_return;
+        float dt = Time::deltaTime();
+        if (_avatar == 0 || _avatar == 2) {
+            Vec3 p = m->transform()->position();
+            float dy = destino.y - p.y;
+            float step = 5 * dt;
+            if (std::fabs(dy) <= 0.01f) {
+                p.y = destino.y;
+                std::swap(origen, destino);
+            } else {
+                p.y += std::clamp(dy, -step, step);
+            }
+            if (_avatar == 2) {
+                progreso += 6 * dt;
+                p.x = startX + std::sin(progreso);
+            }
+            m->transform()->SetPosition(p);
+        } else {
+            progreso += 6 * dt;
+            float k = 1 + 0.2f * std::sin(progreso);
+            m->transform()->SetLocalScale({escala.x * k, escala.y * k, escala.z});
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void LevelManager::SumarPuntos(int cantidad)
+{
+    if (_juegoFinalizado)
+        return;
+    if (cantidad > 0)
+        MusicManager::PlayEffect(Sonidos::Acierto);
+    _puntuacion += cantidad;
+    if (_puntuacionAntes + _puntuacion > _puntuacionObjetivo) {
+        if (!_modoBonus) {
+            _modoBonus = true;
+            if (auto* f = FiltroBonus.Get())
+                f->gameObject()->SetActive(true);
+            if (auto* v = _barraProgresoVida.Get())
+                v->DesaparecerPorBonus();
+            if (auto* t = TextoBonus.Get())
+                t->Lanzar();
+            if (auto* b = _contadorBonus.Get())
+                b->Aparecer();
+        }
+        _puntuacion = _puntuacionObjetivo - _puntuacionAntes;
+    }
+    if (_puntuacionObjetivo > 0)
+        if (auto* b = _barraProgreso2.Get())
+            b->ActualizaBarra(float(_puntuacionAntes + _puntuacion) / float(_puntuacionObjetivo), false);
+    if (cantidad > 0 && _modoBonus)
+        if (auto* b = _contadorBonus.Get(); b && b->Rellenar() == 5)
+            SumarEstrella(false);
+}
+
+void LevelManager::SumarEstrella(bool globos)
+{
+    MusicManager::PlayEffect(Sonidos::Estrella);
+    ++_estrellas;
+    if (auto* c = _contadorEstrellas.Get())
+        c->SetEstrellasProvisionales(_estrellas);
+    if (globos)
+        if (auto* gm = GameManager::Instance())
+            gm->GuardarEstrellas(_estrellas);
+}
+
+void LevelManager::Penalizar(bool formaMala)
+{
+    auto* pc = _playerController.Get();
+    if ((pc && pc->Gigante) || _juegoFinalizado || _modoBonus)
+        return;
+    MusicManager::PlayEffect(Sonidos::Error);
+    if (auto* shake = CameraShake::Instance())
+        shake->Play(0.2f, 0.2f);
+    if (pc)
+        pc->SetParalizado(true);
+    CancelInvoke(CallFinPenalizacion);
+    Invoke(CallFinPenalizacion, 1);
+    BarraVida -= formaMala ? 0.05f : 0.125f;
+    if (auto* v = _barraProgresoVida.Get())
+        v->ActualizaBarra(std::max(BarraVida, 0.0f), false);
+    if (BarraVida <= 0 && !_modoBonus) {
+        if (auto* a = _animBrujaBuena.Get())
+            a->SetTrigger("ReponerVida");
+        Invoke(CallReponeVida, 1.5f);
+    }
+}
+
+void LevelManager::AplicarPowerUP(int powerUP)
+{
+    auto* pc = _playerController.Get();
+    if (!pc)
+        return;
+    switch (powerUP) {
+    case 0: pc->SerGigante(); break;
+    case 1: pc->SerIman(); break;
+    case 2: pc->SerDiminuto(); break;
+    case 3: pc->Bomba(); break;
+    default: break;
+    }
+}
+
+void LevelManager::ReponeVida()
+{
+    BarraVida = 1;
+    if (auto* v = _barraProgresoVida.Get())
+        v->ActualizaBarra(1, false);
+}
+
+void LevelManager::_finPenalizacion()
+{
+    if (auto* pc = _playerController.Get())
+        pc->SetParalizado(false);
+}
+
+void LevelManager::EndLevel()
+{
+    _juegoFinalizado = true;
+    const std::string letra = GameManager::LetraCorrectaGameplay();
+    if (auto* gm = GameManager::Instance()) {
+        gm->GuardarPuntuacion(_puntuacion);
+        gm->GuardarEstrellas(_estrellas);
+        GameManager::SetLetraEntregada(letra);
+        GameManager::SetLetraCorrectaGameplay(LetterManager::NextLetter(letra));
+        gm->AvanzarTipoPuzle();
+    }
+    if (auto* g = Globos.Get())
+        g->SetActive(true);
+    if (auto* music = MusicManager::Instance())
+        music->PlayMusic(Sonidos::FanfarriaCorta, 0);
+}
+
+void LevelManager::Pausar(bool pausado)
+{
+    if (Pausando)
+        return;
+    if (pausado) {
+        if (_juegoFinalizado)
+            return;
+        Pausando = true;
+        if (auto* p = PantallaPausa.Get())
+            p->SetActive(true);
+        JuegoEnPausa = true;
+        if (auto* music = MusicManager::Instance())
+            music->SetPausa(true);
+        Invoke(CallPausarFin, 0.2f);
+    } else {
+        if (auto* p = PantallaPausa.Get())
+            p->SetActive(false);
+        Time::setTimeScale(1);
+        if (auto* music = MusicManager::Instance())
+            music->SetPausa(false);
+        JuegoEnPausa = false;
+    }
+}
+
+void LevelManager::_pausarFin()
+{
+    Time::setTimeScale(0);
+    Pausando = false;
+}
+
+void LevelManager::AbortLevel()
+{
+    AnalyticsManager::SendActionWithParameters(AnalyticScenes::gameplay, "Salir", {{"Nivel", GameManager::Nivel}});
+    if (auto* gm = GameManager::Instance()) {
+        gm->GuardarPuntuacion(0);
+        gm->GuardarEstrellas(0);
+    }
+    Time::setTimeScale(1);
+    goToMenu();
+}
+
+void LevelManager::RepetirGameplay()
+{
+    if (auto* gm = GameManager::Instance())
+        gm->LeerNivel(true);
+    CancelInvoke();
+    Time::setTimeScale(1);
+    SceneManager::LoadScene(Escenas::Gameplay);
+}
+
+void LevelManager::PararSonidos()
+{
+    MusicManager::StopEffectLoop(Sonidos::Correr);
+    MusicManager::StopEffectLoop(Sonidos::Superman);
+    MusicManager::StopEffectLoop(Sonidos::Skate);
+}
+
+void LevelManager::goToMenu()
+{
+    PararSonidos();
+    CancelInvoke();
+    SceneManager::LoadScene(Escenas::Menu);
+}
+
+void LevelManager::Inspect(engine::JsonWriter& out) const
+{
+    out.Field("puntuacion", _puntuacion).Field("estrellas", _estrellas).Field("vida", BarraVida);
+    out.Field("bonus", _modoBonus).Field("finalizado", _juegoFinalizado).Field("fase", _phase);
+    out.Field("objetivo", _puntuacionObjetivo).Field("antes", _puntuacionAntes).Field("velocidad", CurrentLevelSpeed);
+    out.Field("pausa", JuegoEnPausa).Field("avatar", _avatar);
+}
