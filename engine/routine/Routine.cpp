@@ -62,4 +62,29 @@ void Until::await_suspend(Routine::Handle h) noexcept
     h.promise().predicate = std::move(predicate);
 }
 
+namespace {
+
+Routine OverClock(float seconds, std::function<void(float)> step, float (*delta)())
+{
+    if (seconds > 0) {
+        for (double elapsed = 0; elapsed + Epsilon < seconds; elapsed += delta()) {
+            step(float(elapsed / seconds));
+            co_await NextFrame();
+        }
+    }
+    step(1);
+}
+
+} // namespace
+
+Routine Over(float seconds, std::function<void(float)> step)
+{
+    return OverClock(seconds, std::move(step), &Time::deltaTime);
+}
+
+Routine OverRealtime(float seconds, std::function<void(float)> step)
+{
+    return OverClock(seconds, std::move(step), &Time::unscaledDeltaTime);
+}
+
 } // namespace engine

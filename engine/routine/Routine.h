@@ -120,6 +120,13 @@ struct Until {
     void await_resume() const noexcept {}
 };
 
+// co_await Over(t, step): the movements of the game as one line. step(p) runs once a frame while p
+// grows from 0 to 1 over t seconds of game time (stopping while paused); the last call is always
+// step(1), so the movement ends exactly on its end value, also for t <= 0.
+Routine Over(float seconds, std::function<void(float)> step);
+// The same in unscaled time, for what moves while the game is paused.
+Routine OverRealtime(float seconds, std::function<void(float)> step);
+
 // Runs a function when the scope ends, also when a routine's frame is destroyed mid-way.
 template <class F>
 class ScopeExit {

@@ -2,6 +2,9 @@
 #include "support/EngineFixture.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -195,4 +198,32 @@ TEST_F(RoutineTest, RepeatingCallsKeepTheirRhythm)
     s->InvokeRepeating("Tick", 0.5f, 0.5f);
     Advance(2.01);
     EXPECT_EQ(s->calls, 4);
+}
+
+TEST_F(RoutineTest, OverRisesFromZeroToOneInGameTimeAndEndsOnOne)
+{
+    auto* s = MakeScript();
+    std::vector<float> seen;
+    bool after = false;
+    auto run = [&](float seconds) -> Routine {
+        co_await Over(seconds, [&](float p) { seen.push_back(p); });
+        after = true;
+    };
+    s->StartRoutine(run(0.5f));
+    EXPECT_EQ(seen.front(), 0.f);
+    Time::setTimeScale(0);
+    Step(30); // paused: no progress
+    EXPECT_LT(seen.back(), 0.1f);
+    Time::setTimeScale(1);
+    Step(40);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(seen.back(), 1.f);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1.f), 1);
+
+    seen.clear();
+    after = false;
+    s->StartRoutine(run(0));
+    EXPECT_EQ(seen, std::vector<float>{1.f});
+    EXPECT_TRUE(after);
 }
