@@ -96,30 +96,15 @@ void LocalizationManager::SetLanguage(std::string_view code)
     if (code == _language || !IsInterfaceLanguage(code))
         return;
     _language = std::string(code);
-    // A subscriber may subscribe or unsubscribe others (a text disabling its panel): walk the
-    // tokens as they were, and call only those still subscribed, each through its own copy.
-    std::vector<int> tokens;
-    for (auto& [token, handler] : _onLanguageChanged)
-        tokens.push_back(token);
-    for (int token : tokens) {
-        auto it = _onLanguageChanged.find(token);
-        if (it == _onLanguageChanged.end())
-            continue;
-        auto handler = it->second;
-        if (handler)
-            handler();
-    }
+    // A subscriber may subscribe or unsubscribe others (a text disabling its panel): the event
+    // calls only those still subscribed.
+    _onLanguageChanged.Invoke();
 }
 
-int LocalizationManager::AddLanguageChanged(std::function<void()> handler)
+engine::Subscription LocalizationManager::AddLanguageChanged(std::function<void()> handler)
 {
-    // Tokens only grow, so the map's order is the subscription order.
-    int token = _nextToken++;
-    _onLanguageChanged.emplace(token, std::move(handler));
-    return token;
+    return _onLanguageChanged.Add(std::move(handler));
 }
-
-void LocalizationManager::RemoveLanguageChanged(int token) { _onLanguageChanged.erase(token); }
 
 bool LocalizationManager::Load(std::string_view resourcePath)
 {
@@ -290,7 +275,7 @@ bool LocalizationManager::Export(const std::string& path)
 void LocalizationManager::Reset()
 {
     _language = KeyLanguage;
-    _onLanguageChanged.clear();
+    _onLanguageChanged.Clear();
     localizationStrings.reset();
     fuentesIdiomasSO.reset();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/LocalizationString.h"
+#include "engine/core/Event.h"
 
 // One record of the font table: the font a language's texts are drawn with.
 struct FuenteIdioma {
@@ -48,8 +49,8 @@ public:
     static void SetLanguage(std::string_view code);
     // Subscribers are called in subscription order, synchronously, after each change. One removed
     // during a change is not called any more; one added during a change waits for the next.
-    static int AddLanguageChanged(std::function<void()> handler);
-    static void RemoveLanguageChanged(int token);
+    // Keep the subscription for as long as the handler may run: dropping it unsubscribes.
+    static engine::Subscription AddLanguageChanged(std::function<void()> handler);
 
     // Replaces the entries with the localisation file at a packaged resource path. A missing or
     // malformed file leaves no entries (texts stay Spanish) and logs one line; false then.
@@ -85,8 +86,7 @@ private:
     static const FuentesIdiomasSO* FontTable();
 
     static inline std::string _language = "es";
-    static inline std::map<int, std::function<void()>> _onLanguageChanged;
-    static inline int _nextToken = 1;
+    static inline engine::Event<> _onLanguageChanged;
     static inline std::optional<std::vector<LocalizationString>> localizationStrings;
     static inline std::optional<FuentesIdiomasSO> fuentesIdiomasSO;
 };

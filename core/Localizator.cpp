@@ -8,12 +8,6 @@
 using engine::Log;
 using engine::TextRenderer;
 
-Localizator::~Localizator()
-{
-    if (_subscription)
-        LocalizationManager::RemoveLanguageChanged(_subscription);
-}
-
 void Localizator::OnEnable()
 {
     Setup();
@@ -24,9 +18,7 @@ void Localizator::OnEnable()
 
 void Localizator::OnDisable()
 {
-    if (_subscription)
-        LocalizationManager::RemoveLanguageChanged(_subscription);
-    _subscription = 0;
+    _subscription.Reset();
 }
 
 TextRenderer* Localizator::Texto() const

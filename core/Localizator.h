@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -15,7 +16,6 @@ public:
     void OnEnable() override;
     // Called when disabled: stops following language changes.
     void OnDisable() override;
-    ~Localizator() override;
     const char* TypeName() const override { return "Localizator"; }
 
     // Translates again from the Spanish source kept at the first call, never from the text on
@@ -44,5 +44,5 @@ private:
     engine::Ref<engine::TextRenderer> _tmpUI;
     std::string _sufijoMaterialTMP;
     std::string _fuenteInicialTMP;
-    int _subscription = 0;
+    engine::Subscription _subscription;
 };

@@ -119,7 +119,9 @@ bool Component::Call(std::string_view name, const CallArgument& argument)
     if (it == _calls.end())
         return false;
     auto method = it->second; // the call may register or replace calls
+    ++_calling;
     method(argument);
+    --_calling;
     return true;
 }
 

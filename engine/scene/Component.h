@@ -107,6 +107,9 @@ public:
     bool enableNotified() const { return _enableNotified; }
     void SetEnableNotified(bool v) { _enableNotified = v; }
     void MarkForDestroy() { MarkDestroyed(); }
+    // Running one of its routines or named calls: destroying its object now would free the code
+    // that is running, so the scene waits for the end of the frame.
+    bool busy() const { return _stepping > 0 || _calling > 0; }
 
 private:
     struct Running {
@@ -120,6 +123,7 @@ private:
     bool _started = false;
     bool _enableNotified = false;
     int _stepping = 0;
+    int _calling = 0;
     uint64_t _nextRoutine = 1;
     std::vector<std::unique_ptr<Running>> _routines;
     std::map<std::string, std::function<void(const CallArgument&)>, std::less<>> _calls;

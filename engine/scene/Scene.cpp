@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
@@ -121,8 +123,28 @@ void Scene::Destroy(GameObject* object)
 
 void Scene::DestroyImmediate(GameObject* object)
 {
-    if (object)
-        DestroyNow(object);
+    if (!object)
+        return;
+    // A routine or delayed call of the object (or of one of its children) is running: freeing it
+    // now would free the frame or the component that is running, so it goes at the flush.
+    std::vector<GameObject*> all;
+    Collect(object, all);
+    bool busy = std::any_of(all.begin(), all.end(), [](GameObject* go) {
+        return std::any_of(go->components().begin(), go->components().end(), [](auto& c) { return c->busy(); });
+    });
+    if (busy) {
+#ifndef NDEBUG
+        static bool told = false;
+        if (!told) {
+            told = true;
+            Log::Info("DestroyImmediate of " + object->name() +
+                      " from its own routine or delayed call waits for the end of the frame");
+        }
+#endif
+        Destroy(object);
+        return;
+    }
+    DestroyNow(object);
 }
 
 void Scene::DestroyNow(GameObject* object)

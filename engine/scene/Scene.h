@@ -43,7 +43,8 @@ public:
 
     // Queues the object (and its children) for removal at the flush.
     void Destroy(GameObject* object);
-    // Removes at once; only for loaders that rebuild a strip of objects in one go.
+    // Removes at once; only for loaders that rebuild a strip of objects in one go. Called from a
+    // routine or delayed call of the object itself (or of a child), it waits for the flush instead.
     void DestroyImmediate(GameObject* object);
     // Applies queued destructions and component removals. Returns whether anything went.
     bool Flush();

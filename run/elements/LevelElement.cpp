@@ -30,15 +30,14 @@ void LevelElement::TakeParts()
 
 void LevelElement::OnEnable()
 {
-    _startToken = LevelManager::OnLevelStarted.Add([this] { StartMoving(); });
-    _stopToken = LevelManager::OnLevelStopped.Add([this] { StopMoving(); });
+    _started = LevelManager::OnLevelStarted.Add([this] { StartMoving(); });
+    _stopped = LevelManager::OnLevelStopped.Add([this] { StopMoving(); });
 }
 
 void LevelElement::OnDisable()
 {
-    LevelManager::OnLevelStarted.Remove(_startToken);
-    LevelManager::OnLevelStopped.Remove(_stopToken);
-    _startToken = _stopToken = 0;
+    _started.Reset();
+    _stopped.Reset();
     EndMovement();
 }
 

@@ -2,6 +2,7 @@
 // and reacting once when the dinosaur (or the bird companion) touches it.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -76,8 +77,7 @@ protected:
 
 private:
     engine::RoutineId _movimiento;
-    int _startToken = 0;
-    int _stopToken = 0;
+    engine::Subscription _started, _stopped;
     bool _poseRecorded = false;
     bool _partsTaken = false;
 };

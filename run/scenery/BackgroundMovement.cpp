@@ -10,15 +10,14 @@ using namespace engine;
 
 void BackgroundMovement::OnEnable()
 {
-    _startedToken = LevelManager::OnLevelStarted.Add([this] { StartMoving(); });
-    _stoppedToken = LevelManager::OnLevelStopped.Add([this] { StopMoving(); });
+    _started = LevelManager::OnLevelStarted.Add([this] { StartMoving(); });
+    _stopped = LevelManager::OnLevelStopped.Add([this] { StopMoving(); });
 }
 
 void BackgroundMovement::OnDisable()
 {
-    LevelManager::OnLevelStarted.Remove(_startedToken);
-    LevelManager::OnLevelStopped.Remove(_stoppedToken);
-    _startedToken = _stoppedToken = 0;
+    _started.Reset();
+    _stopped.Reset();
 }
 
 void BackgroundMovement::Start()

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -43,5 +44,5 @@ private:
     float _width = 0;
     float _leftLimit = 0;
     engine::Vec3 _advanceStep;
-    int _startedToken = 0, _stoppedToken = 0;
+    engine::Subscription _started, _stopped;
 };

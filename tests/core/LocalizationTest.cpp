@@ -134,7 +134,7 @@ TEST_F(LocalizationTest, AttributesOutsideTheLanguagesAreDropped)
 TEST_F(LocalizationTest, OnlyARealChangeOfInterfaceLanguageRaisesTheEvent)
 {
     int raised = 0;
-    LocalizationManager::AddLanguageChanged([&] { ++raised; });
+    engine::Subscription counting = LocalizationManager::AddLanguageChanged([&] { ++raised; });
     struct Step {
         const char* code;
         const char* language;
@@ -155,18 +155,18 @@ TEST_F(LocalizationTest, OnlyARealChangeOfInterfaceLanguageRaisesTheEvent)
 TEST_F(LocalizationTest, SubscribersRunInOrderAndAnUnsubscribedOneIsSkipped)
 {
     std::vector<std::string> calls;
-    int third = 0;
-    LocalizationManager::AddLanguageChanged([&] {
+    engine::Subscription third;
+    engine::Subscription first = LocalizationManager::AddLanguageChanged([&] {
         calls.push_back("first:" + LocalizationManager::Language());
-        LocalizationManager::RemoveLanguageChanged(third); // taken out while the change runs
+        third.Reset(); // taken out while the change runs
     });
-    int second = LocalizationManager::AddLanguageChanged([&] { calls.push_back("second"); });
+    engine::Subscription second = LocalizationManager::AddLanguageChanged([&] { calls.push_back("second"); });
     third = LocalizationManager::AddLanguageChanged([&] { calls.push_back("third"); });
 
     LocalizationManager::SetLanguage("fr");
     EXPECT_EQ(calls, (std::vector<std::string>{"first:fr", "second"}));
 
-    LocalizationManager::RemoveLanguageChanged(second);
+    second.Reset();
     calls.clear();
     LocalizationManager::SetLanguage("de");
     EXPECT_EQ(calls, (std::vector<std::string>{"first:de"}));

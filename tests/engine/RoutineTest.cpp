@@ -10,6 +10,16 @@ using namespace engine;
 
 namespace {
 
+// Guards alive in routine frames, and scripts alive: what a freed frame or component leaves behind.
+int g_guards = 0;
+int g_scripts = 0;
+struct Counted {
+    Counted() { ++g_guards; }
+    ~Counted() { --g_guards; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
+
 class Script : public Component {
 public:
     int frames = 0;
@@ -18,8 +28,17 @@ public:
     int calls = 0;
     std::vector<std::string> order;
 
+    // Set by Vanish right after it asked for its object to go: the scripts still alive then.
+    static inline int scriptsAfterVanish = -1;
+
+    ~Script() override { --g_scripts; }
     Script()
     {
+        ++g_scripts;
+        RegisterCall("Vanish", [this] {
+            gameObject()->scene()->DestroyImmediate(gameObject());
+            scriptsAfterVanish = g_scripts;
+        });
         RegisterCall("Tick", [this] { ++calls; order.push_back("Tick"); });
         RegisterCall("A", [this] { order.push_back("A"); });
         RegisterCall("B", [this] { order.push_back("B"); });
@@ -50,6 +69,32 @@ public:
         log.push_back("parent start");
         co_await Child(log);
         log.push_back("parent resumed");
+    }
+    static Routine CountedChild()
+    {
+        Counted guard;
+        co_await Seconds(100);
+    }
+    static Routine CountedParent()
+    {
+        Counted guard;
+        co_await CountedChild();
+    }
+    static Routine CountedWait()
+    {
+        Counted guard;
+        co_await NextFrame();
+        co_await Seconds(100);
+    }
+    // Destroys its own object at once, then reads what is left: the guards alive at that point.
+    Routine DestroyItself(std::vector<int>& guardsSeen)
+    {
+        Counted guard;
+        co_await NextFrame();
+        gameObject()->scene()->DestroyImmediate(gameObject());
+        guardsSeen.push_back(g_guards);
+        co_await NextFrame();
+        guardsSeen.push_back(-1); // never: the object went at the end of the frame
     }
 };
 
@@ -112,13 +157,47 @@ TEST_F(RoutineTest, DestroyingTheObjectFreesWaitingFramesIncludingNestedOnes)
 {
     auto* s = MakeScript();
     std::vector<std::string> log;
-    s->StartRoutine(s->Parent(log));
-    s->StartRoutine(s->WaitOneSecond());
-    Step(); // the child now waits inside its parent
+    g_guards = 0;
+    s->StartRoutine(s->CountedParent());
+    s->StartRoutine(s->CountedWait());
+    Step(2); // the child now waits inside its parent, the other routine in its second wait
+    ASSERT_EQ(g_guards, 3);
     SceneManager::Destroy(_go);
     Step();
-    // The address sanitizer checks that both frames went with their component.
     EXPECT_EQ(scene().Find("Script"), nullptr);
+    EXPECT_EQ(g_guards, 0) << "every waiting frame, the awaited child's included, is freed with its object";
+}
+
+TEST_F(RoutineTest, ARoutineThatDestroysItsObjectAtOnceFinishesItsStepFirst)
+{
+    auto* s = MakeScript();
+    auto* child = scene().CreateObject("Child", _go->transform())->AddComponent<Script>();
+    g_guards = 0;
+    std::vector<int> guardsSeen;
+    s->StartRoutine(s->DestroyItself(guardsSeen));
+    child->StartRoutine(Script::CountedWait());
+    Step();
+    EXPECT_EQ(guardsSeen, (std::vector<int>{2})) << "the running frame (and the child's) outlive the call";
+    EXPECT_EQ(scene().Find("Script"), nullptr) << "gone at the end of the frame";
+    EXPECT_EQ(g_guards, 0);
+    Step(3);
+    EXPECT_EQ(guardsSeen, (std::vector<int>{2}));
+}
+
+TEST_F(RoutineTest, ADelayedCallThatDestroysItsObjectAtOnceFinishesFirst)
+{
+    g_scripts = 0;
+    auto* s = MakeScript();
+    scene().CreateObject("Child", _go->transform())->AddComponent<Script>();
+    s->Invoke("Vanish", 0.1f);
+    Advance(0.2);
+    EXPECT_EQ(Script::scriptsAfterVanish, 2) << "the component that runs the call is still there";
+    EXPECT_EQ(g_scripts, 0) << "and both go at the end of the frame";
+    EXPECT_EQ(scene().Find("Script"), nullptr);
+    // Outside its own calls, the object goes at once as before.
+    auto* other = MakeScript();
+    scene().DestroyImmediate(other->gameObject());
+    EXPECT_EQ(g_scripts, 0);
 }
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItAtOnceAndResumesWhenItEnds)

@@ -383,7 +383,7 @@ TEST_F(UiAnimationTest, ZoomGlidesTheCameraAndDragsTheParallaxLayers)
     zoom->ZoomTime = 1;
     cam->SetActive(true);
     int ends = 0;
-    int token = Zoom::ZoomEndEvent.Add([&] { ++ends; });
+    engine::Subscription ended = Zoom::ZoomEndEvent.Add([&] { ++ends; });
 
     zoom->ZoomStart({4, 2}, 3);
     Advance(0.5);
@@ -397,7 +397,6 @@ TEST_F(UiAnimationTest, ZoomGlidesTheCameraAndDragsTheParallaxLayers)
     EXPECT_FLOAT_EQ(camera->orthographicSize, 3);
     EXPECT_NEAR(layer->transform()->position().x, 2, 1e-4f) << "half the camera's travel";
     EXPECT_NEAR(layer->transform()->position().y, 1, 1e-4f);
-    Zoom::ZoomEndEvent.Remove(token);
 }
 
 // ---- Orbit.
