@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -138,6 +139,12 @@ int RunApp(int argc, char** argv, const AppConfig& config)
         if (options.script == "-") {
             parsedScript = ScriptRunner::Parse(std::cin, error);
         } else {
+            std::error_code ec;
+            if (std::filesystem::is_directory(options.script, ec)) {
+                std::fprintf(stderr, "%s: the script %s is a folder, not a file\n", config.program.c_str(),
+                             options.script.c_str());
+                return 3;
+            }
             std::ifstream in(options.script);
             if (!in) {
                 std::fprintf(stderr, "%s: cannot read the script %s\n", config.program.c_str(), options.script.c_str());

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/input/Picking.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Platform.h"
@@ -127,39 +131,6 @@ void ForEachComponent(F&& f)
     });
 }
 
-int TopOrder(GameObject* go)
-{
-    if (auto* r = go->GetComponentInChildren<Renderer>())
-        return r->sortingLayerId() * 65536 + r->sortingOrder;
-    return -1000000;
-}
-
-GameObject* PickAt(Vec2 outputPixels)
-{
-    Camera* cam = Camera::main();
-    Vec2 world = cam ? cam->ScreenToWorld(outputPixels) : Vec2{};
-    Rect vp = Camera::Viewport(Camera::outputWidth(), Camera::outputHeight());
-    float ppu = vp.h / (2 * Camera::ReferenceSize);
-    Vec2 screen{(outputPixels.x - vp.x - vp.w * 0.5f) / ppu, -(outputPixels.y - vp.y - vp.h * 0.5f) / ppu};
-    GameObject* best = nullptr;
-    int bestOrder = 0;
-    for (auto* col : Collider2D::All()) {
-        if (!col->isActiveAndEnabled())
-            continue;
-        GameObject* go = col->gameObject();
-        auto* r = go->GetComponent<Renderer>();
-        Vec2 p = (r && r->space == DrawSpace::Screen) ? screen : world;
-        if (!col->OverlapPoint(p))
-            continue;
-        int order = TopOrder(go);
-        if (!best || order >= bestOrder) {
-            best = go;
-            bestOrder = order;
-        }
-    }
-    return best;
-}
-
 bool Over(GameObject* go, Vec2 outputPixels)
 {
     if (!go)
@@ -213,10 +184,11 @@ void Engine::DispatchTouches()
     // The real mouse (touches already counted above).
     bool fingerZero = std::any_of(Input::touches().begin(), Input::touches().end(), [](auto& t) { return t.fingerId == 0; });
     if (!fingerZero) {
-        if (Input::GetMouseButtonDown(0))
-            press(-1, Input::mousePosition());
+        // A release and a press in one frame are the end of one click and the start of the next.
         if (Input::GetMouseButtonUp(0))
             release(-1, Input::mousePosition());
+        if (Input::GetMouseButtonDown(0))
+            press(-1, Input::mousePosition());
     }
 }
 
@@ -387,6 +359,22 @@ bool Engine::Render(bool force)
     return true;
 }
 
+namespace {
+// A regular file that starts with the PNG signature and ends with its closing chunk.
+bool CompletePng(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {}, tail[12] = {};
+    if (!in.read(head, 8) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return false;
+    in.seekg(-12, std::ios::end);
+    return bool(in.read(tail, 12)) && std::memcmp(tail + 4, "IEND", 4) == 0;
+}
+} // namespace
+
 bool Engine::Screenshot(const std::string& path)
 {
     if (!_renderer) {
@@ -394,7 +382,15 @@ bool Engine::Screenshot(const std::string& path)
         return false;
     }
     Render(true);
-    return _renderer->Screenshot(path);
+    if (!_renderer->Screenshot(path))
+        return false;
+    // The picture library does not always notice a write that failed (a full disk, a device):
+    // read back the start and the end of what is there.
+    if (!CompletePng(path)) {
+        Log::Error("the screenshot " + path + " was not written completely");
+        return false;
+    }
+    return true;
 }
 
 bool Engine::PumpEvents()

@@ -1,6 +1,7 @@
 // Abracadino — the automation mode.
 #include "engine/automation/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -27,6 +28,7 @@ struct CommandShape {
 
 constexpr CommandShape Commands[] = {
     {"wait", 1, 1},        {"frames", 1, 1},     {"tap", 2, 2},        {"tap-object", 1, 1},
+    {"click", 2, 2},
     {"drag", 5, 5},        {"touch", 4, 4},      {"mouse", 3, 3},      {"key", 1, 1},
     {"expect-scene", 1, 2}, {"dump", 0, 0},      {"screenshot", 1, 1}, {"quit", 0, 0},
     {"load-scene", 1, 1},
@@ -43,7 +45,38 @@ std::optional<double> Number(const std::string& s)
     return v;
 }
 
-int FramesFor(double seconds) { return std::max(0, int(std::lround(seconds / Engine::FixedStep))); }
+// A script waits at most a day of game time in one command, and points lie within a hundred
+// screens of the picture: a larger number is a typo, not a wish, and could not be counted in frames.
+constexpr double MaxSeconds = 24 * 60 * 60;
+constexpr int MaxFrames = int(MaxSeconds * 60);
+constexpr double MaxCoordinate = 128000;
+constexpr int MaxFinger = 9999;
+
+int FramesFor(double seconds) { return int(std::lround(std::clamp(seconds, 0.0, MaxSeconds) / Engine::FixedStep)); }
+
+std::optional<double> SecondsArg(const std::string& s)
+{
+    auto v = Number(s);
+    if (!v || *v < 0 || *v > MaxSeconds)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> Coordinate(const std::string& s)
+{
+    auto v = Number(s);
+    if (!v || std::fabs(*v) > MaxCoordinate)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> WholeNumber(const std::string& s, int max)
+{
+    auto v = Number(s);
+    if (!v || *v < 0 || *v > max || std::floor(*v) != *v)
+        return std::nullopt;
+    return int(*v);
+}
 
 Vec2 RefPoint(double x, double y) { return Camera::ReferenceToOutput({float(x), float(y)}); }
 
@@ -93,10 +126,21 @@ bool ScriptRunner::Fail(const ScriptCommand& command, const std::string& why)
 void ScriptRunner::Tap(float x, float y)
 {
     Input::FeedTouch(0, TouchPhase::Began, {x, y});
-    _engine.RunFrames(2);
+    Frames(2);
     Input::FeedTouch(0, TouchPhase::Ended, {x, y});
-    _engine.RunFrames(1);
+    Frames(1);
 }
+
+void ScriptRunner::Frames(int n)
+{
+    if (_budget >= 0) {
+        n = int(std::min<long long>(n, std::max<long long>(0, _budget - _framesRun)));
+        _framesRun += n;
+    }
+    _engine.RunFrames(n);
+}
+
+bool ScriptRunner::OverBudget() const { return _budget >= 0 && _framesRun >= _budget; }
 
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands)
 {
@@ -104,6 +148,10 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands)
         bool quit = false;
         if (!Execute(c, quit))
             return 3;
+        if (OverBudget()) {
+            Fail(c, "the script ran past its budget of " + std::to_string(_budget) + " frames");
+            return 3;
+        }
         if (quit || Platform::QuitRequested())
             return 0;
     }
@@ -112,21 +160,43 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands)
 
 bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
 {
-    auto num = [&](size_t i) { return Number(c.args.at(i)); };
+    auto coord = [&](size_t i) { return Coordinate(c.args.at(i)); };
+    const std::string pointRange = " (coordinates within " + std::to_string(int(MaxCoordinate)) + " pixels)";
     const std::string& n = c.name;
-    if (n == "wait" || n == "frames") {
-        auto v = num(0);
-        if (!v || *v < 0)
-            return Fail(c, "expects a non-negative number");
-        _engine.RunFrames(n == "wait" ? FramesFor(*v) : int(*v));
+    if (n == "wait") {
+        auto v = SecondsArg(c.args[0]);
+        if (!v)
+            return Fail(c, "expects seconds from 0 to " + std::to_string(int(MaxSeconds)) + ", not " + c.args[0]);
+        Frames(FramesFor(*v));
+        return true;
+    }
+    if (n == "frames") {
+        auto v = WholeNumber(c.args[0], MaxFrames);
+        if (!v)
+            return Fail(c, "expects a whole number of frames from 0 to " + std::to_string(MaxFrames) + ", not " +
+                               c.args[0]);
+        Frames(*v);
         return true;
     }
     if (n == "tap") {
-        auto x = num(0), y = num(1);
+        auto x = coord(0), y = coord(1);
         if (!x || !y)
-            return Fail(c, "expects X Y");
+            return Fail(c, "expects X Y" + pointRange);
         Vec2 p = RefPoint(*x, *y);
         Tap(p.x, p.y);
+        return true;
+    }
+    if (n == "click") {
+        auto x = coord(0), y = coord(1);
+        if (!x || !y)
+            return Fail(c, "expects X Y" + pointRange);
+        // Pressed and released between two frames, as a touchpad tap arrives: the game sees the
+        // press in the first frame and the release in the next.
+        Vec2 p = RefPoint(*x, *y);
+        Input::FeedMouseMove(p);
+        Input::FeedMouseButton(true, p);
+        Input::FeedMouseButton(false, p);
+        Frames(2);
         return true;
     }
     if (n == "tap-object") {
@@ -148,25 +218,29 @@ bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
         return true;
     }
     if (n == "drag") {
-        auto x1 = num(0), y1 = num(1), x2 = num(2), y2 = num(3), s = num(4);
-        if (!x1 || !y1 || !x2 || !y2 || !s || *s < 0)
-            return Fail(c, "expects X1 Y1 X2 Y2 S");
+        auto x1 = coord(0), y1 = coord(1), x2 = coord(2), y2 = coord(3);
+        auto s = SecondsArg(c.args[4]);
+        if (!x1 || !y1 || !x2 || !y2 || !s)
+            return Fail(c, "expects X1 Y1 X2 Y2 S" + pointRange);
         Vec2 a = RefPoint(*x1, *y1), b = RefPoint(*x2, *y2);
         Input::FeedTouch(0, TouchPhase::Began, a);
-        _engine.RunFrames(1);
+        Frames(1);
         int frames = std::max(1, FramesFor(*s));
-        for (int i = 1; i <= frames; ++i) {
+        for (int i = 1; i <= frames && !OverBudget(); ++i) {
             Input::FeedTouch(0, TouchPhase::Moved, a + (b - a) * (float(i) / float(frames)));
-            _engine.RunFrames(1);
+            Frames(1);
         }
         Input::FeedTouch(0, TouchPhase::Ended, b);
-        _engine.RunFrames(1);
+        Frames(1);
         return true;
     }
     if (n == "touch") {
-        auto id = num(0), x = num(2), y = num(3);
-        if (!id || !x || !y)
-            return Fail(c, "expects ID PHASE X Y");
+        auto id = WholeNumber(c.args[0], MaxFinger);
+        auto x = coord(2), y = coord(3);
+        if (!id)
+            return Fail(c, "expects a finger number from 0 to " + std::to_string(MaxFinger) + ", not " + c.args[0]);
+        if (!x || !y)
+            return Fail(c, "expects ID PHASE X Y" + pointRange);
         TouchPhase phase;
         const std::string& ph = c.args[1];
         if (ph == "began") phase = TouchPhase::Began;
@@ -175,43 +249,43 @@ bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
         else if (ph == "ended") phase = TouchPhase::Ended;
         else if (ph == "canceled") phase = TouchPhase::Canceled;
         else return Fail(c, "unknown phase " + ph);
-        Input::FeedTouch(int(*id), phase, RefPoint(*x, *y));
-        _engine.RunFrames(1);
+        Input::FeedTouch(*id, phase, RefPoint(*x, *y));
+        Frames(1);
         return true;
     }
     if (n == "mouse") {
-        auto x = num(1), y = num(2);
+        auto x = coord(1), y = coord(2);
         if (!x || !y)
-            return Fail(c, "expects down|up|move X Y");
+            return Fail(c, "expects down|up|move X Y" + pointRange);
         Vec2 p = RefPoint(*x, *y);
         if (c.args[0] == "down") Input::FeedMouseButton(true, p);
         else if (c.args[0] == "up") Input::FeedMouseButton(false, p);
         else if (c.args[0] == "move") Input::FeedMouseMove(p);
         else return Fail(c, "expects down, up or move");
-        _engine.RunFrames(1);
+        Frames(1);
         return true;
     }
     if (n == "key") {
         if (c.args[0] != "back")
             return Fail(c, "the only key is back");
         Input::FeedBackKey();
-        _engine.RunFrames(1);
+        Frames(1);
         return true;
     }
     if (n == "expect-scene") {
         double seconds = 10;
         if (c.args.size() > 1) {
-            auto s = num(1);
-            if (!s || *s < 0)
-                return Fail(c, "expects NAME [S]");
+            auto s = SecondsArg(c.args[1]);
+            if (!s)
+                return Fail(c, "expects NAME [S] with S from 0 to " + std::to_string(int(MaxSeconds)));
             seconds = *s;
         }
         int limit = FramesFor(seconds);
         for (int i = 0; SceneManager::ActiveSceneName() != c.args[0]; ++i) {
-            if (i >= limit || Platform::QuitRequested())
+            if (i >= limit || Platform::QuitRequested() || OverBudget())
                 return Fail(c, "the active scene is \"" + SceneManager::ActiveSceneName() + "\", not \"" +
                                    c.args[0] + "\", after " + std::to_string(seconds) + " s");
-            _engine.RunFrames(1);
+            Frames(1);
         }
         return true;
     }
@@ -230,7 +304,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
         if (!SceneManager::IsRegistered(c.args[0]))
             return Fail(c, "no scene named " + c.args[0]);
         SceneManager::LoadScene(c.args[0]);
-        _engine.RunFrames(1);
+        Frames(1);
         return true;
     }
     if (n == "quit") {

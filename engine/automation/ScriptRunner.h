@@ -38,13 +38,21 @@ public:
     // One dump line (also used by tests).
     std::string Dump() const;
 
+    // At most this many frames in the whole run (the fuzzer's cap); a script that would run more
+    // stops there and fails. Unlimited unless set.
+    void SetFrameBudget(long long frames) { _budget = frames; }
+
 private:
     bool Execute(const ScriptCommand& command, bool& quit);
     bool Fail(const ScriptCommand& command, const std::string& why);
     void Tap(float x, float y);
+    void Frames(int n);
+    bool OverBudget() const;
 
     Engine& _engine;
     DumpHooks _hooks;
+    long long _budget = -1;
+    long long _framesRun = 0;
 };
 
 } // namespace engine

@@ -28,10 +28,31 @@ void Input::BeginFrame()
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    // A press that begins and ends between two frames is seen pressed in this frame and released
+    // in the next (a touchpad tap, a quick click, a light touch): whoever reads the held state
+    // sees it too. Once one event of a finger (or of the mouse) waits, the later ones wait behind it.
     std::vector<Event> deferred;
+    std::vector<int> waiting; // fingers with events held back; MouseKey for the mouse
+    constexpr int MouseKey = -1000000;
+    auto held = [&](int key) { return std::find(waiting.begin(), waiting.end(), key) != waiting.end(); };
+    auto holdBack = [&](const Event& e, int key) {
+        deferred.push_back(e);
+        if (!held(key))
+            waiting.push_back(key);
+    };
     std::vector<int> begunNow;
-    bool touchMouseDown = false, touchMouseUp = false;
+    bool touchMouseDown = false, touchMouseUp = false, mouseDownNow = false;
     for (auto& e : _queue) {
+        const bool mouseEvent = e.kind == Event::Kind::MouseDown || e.kind == Event::Kind::MouseUp ||
+                                e.kind == Event::Kind::MouseMove;
+        if (mouseEvent && held(MouseKey)) {
+            holdBack(e, MouseKey);
+            continue;
+        }
+        if (e.kind == Event::Kind::Touch && held(e.fingerId)) {
+            holdBack(e, e.fingerId);
+            continue;
+        }
         switch (e.kind) {
         case Event::Kind::Touch: {
             bool ending = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
@@ -43,9 +64,7 @@ void Input::BeginFrame()
                 begunNow.push_back(e.fingerId);
                 it = frame.end() - 1;
             } else if (ending && std::find(begunNow.begin(), begunNow.end(), e.fingerId) != begunNow.end()) {
-                // A finger that begins and ends within one frame is seen beginning first; its end
-                // is reported in the next frame.
-                deferred.push_back(e);
+                holdBack(e, e.fingerId);
                 break;
             } else {
                 it->deltaPosition += e.position - it->position;
@@ -64,11 +83,17 @@ void Input::BeginFrame()
         }
         case Event::Kind::MouseDown:
             _mousePosition = e.position;
-            if (!_realMouseHeld)
+            if (!_realMouseHeld) {
                 _mouseDown = true;
+                mouseDownNow = true;
+            }
             _realMouseHeld = true;
             break;
         case Event::Kind::MouseUp:
+            if (mouseDownNow) {
+                holdBack(e, MouseKey);
+                break;
+            }
             _mousePosition = e.position;
             if (_realMouseHeld)
                 _mouseUp = true;

@@ -3,11 +3,10 @@
 
 #include "engine/json/JsonWriter.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider2D.h"
+#include "engine/input/Picking.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "run/loop/LevelManager.h"
 #include "run/player/PlayerController.h"
 
@@ -18,6 +17,11 @@ namespace {
 // How far ahead the autopilot looks when it decides to press or let go: the climbing styles
 // overshoot by about speed² ÷ (2 × braking), which this lead time covers.
 constexpr float AnticipacionPiloto = 0.05f;
+
+// A press steers for at least as long as a child's finger stays on the glass in a tap: a touchpad
+// tap (or a light touch) arrives pressed and released between two frames and would otherwise
+// move the dinosaur by less than a pixel.
+constexpr double ToqueMinimo = 0.1;
 
 bool Ending(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 
@@ -49,31 +53,7 @@ bool InputController::Resolve()
     return _run && _player;
 }
 
-GameObject* InputController::ButtonAt(Vec2 outputPixels) const
-{
-    Camera* camera = Camera::main();
-    Vec2 world = camera ? camera->ScreenToWorld(outputPixels) : Vec2{};
-    // Buttons drawn in screen space sit in camera-centred units that a camera shake does not move.
-    Rect vp = Camera::Viewport(Camera::outputWidth(), Camera::outputHeight());
-    float ppu = vp.h / (2 * Camera::ReferenceSize);
-    Vec2 screen{(outputPixels.x - vp.x - vp.w * 0.5f) / ppu, -(outputPixels.y - vp.y - vp.h * 0.5f) / ppu};
-    GameObject* best = nullptr;
-    int bestOrder = 0;
-    for (Collider2D* col : Collider2D::All()) {
-        if (!col->isActiveAndEnabled() || ((1 << col->layer()) & MascaraBotones) == 0)
-            continue;
-        GameObject* go = col->gameObject();
-        Renderer* r = go->GetComponent<Renderer>();
-        if (!col->OverlapPoint(r && r->space == DrawSpace::Screen ? screen : world))
-            continue;
-        int order = r ? r->sortingLayerId() * 65536 + r->sortingOrder : -1000000;
-        if (!best || order >= bestOrder) {
-            best = go;
-            bestOrder = order;
-        }
-    }
-    return best;
-}
+GameObject* InputController::ButtonAt(Vec2 outputPixels) const { return PickAt(outputPixels, uint32_t(MascaraBotones)); }
 
 void InputController::TogglePause()
 {
@@ -128,11 +108,14 @@ void InputController::Update()
             if (!paused() && !steered) {
                 steered = true;
                 point = toWorld(touch.position);
+                if (touch.phase == TouchPhase::Began)
+                    HoldTap(point);
             }
         }
         callPush = true; // also while paused, and with no finger at all
         push = steered;
-    } else if (Input::GetMouseButton(0)) {
+    } else if (Input::GetMouseButton(0) || Input::GetMouseButtonDown(0)) {
+        // A press counts in its first frame even when the button is already up again.
         Vec2 mouse = Input::mousePosition();
         if (GameObject* button = ButtonAt(mouse)) {
             _ultimoBoton = button->name();
@@ -144,9 +127,18 @@ void InputController::Update()
             callPush = true;
             push = true;
             point = toWorld(mouse);
+            if (Input::GetMouseButtonDown(0))
+                HoldTap(point);
         }
     } else if (!paused()) {
         callPush = true;
+    }
+    if (paused())
+        _toqueHasta = 0;
+    else if (!push && Time::time() < _toqueHasta) {
+        callPush = true;
+        push = true;
+        point = _toquePunto;
     }
 
     if (s_autopilot && !paused())
@@ -164,6 +156,12 @@ void InputController::Update()
     if (callPush)
         if (PlayerController* player = _player.Get())
             player->Push(push, point);
+}
+
+void InputController::HoldTap(Vec2 point)
+{
+    _toqueHasta = Time::time() + ToqueMinimo;
+    _toquePunto = point;
 }
 
 void InputController::Inspect(JsonWriter& out) const

@@ -54,6 +54,8 @@ private:
     engine::GameObject* ButtonAt(engine::Vec2 outputPixels) const;
     void RunButton(engine::GameObject* button, bool mouse);
     void TogglePause();
+    // A press keeps steering towards its point for a tap's length, however soon it was released.
+    void HoldTap(engine::Vec2 point);
 
     static inline Autopilot s_autopilot;
 
@@ -61,4 +63,6 @@ private:
     engine::Ref<LevelManager> _run;
     std::string _ultimoBoton;
     bool _touchDevice = false;
+    double _toqueHasta = 0;
+    engine::Vec2 _toquePunto;
 };

@@ -83,6 +83,22 @@ TEST(Automation, FailuresExitWithThreeAndSayWhy)
         {"arguments", "tap 10\n", "wrong number of arguments"},
         {"object", "tap-object NoSuchThing\n", "NoSuchThing"},
         {"scene", "load-scene Nowhere\n", "Nowhere"},
+        // Numbers no frame count can hold, or no screen: refused, never run as something else.
+        {"frames-huge", "frames 1e10\n", "whole number of frames"},
+        {"frames-fraction", "frames 2.5\n", "whole number of frames"},
+        {"frames-negative", "frames -1\n", "whole number of frames"},
+        {"wait-huge", "wait 35791395\n", "expects seconds"},
+        {"wait-nan", "wait nan\n", "expects seconds"},
+        {"expect-huge", "expect-scene SampleB 1e300\n", "expects NAME [S]"},
+        {"drag-huge", "drag 0 0 10 10 1e12\n", "expects X1 Y1 X2 Y2 S"},
+        {"touch-finger", "touch 1e20 began 10 10\n", "finger number"},
+        {"touch-point", "touch 1 began 1e20 10\n", "coordinates"},
+        {"tap-point", "tap 10 -1e39\n", "coordinates"},
+        {"click-point", "click inf 10\n", "coordinates"},
+        {"mouse-point", "mouse down 1e30 1\n", "coordinates"},
+        {"screenshot-device", "screenshot /dev/full\n", "could not write /dev/full"},
+        {"screenshot-folder", "screenshot /\n", "could not write /"},
+        {"screenshot-missing", "screenshot /nonexistent-folder/shot.png\n", "could not write"},
     };
     for (auto& c : cases) {
         std::string script = test::WriteScript(std::string("fail-") + c.name + ".txt", c.script);
@@ -90,6 +106,26 @@ TEST(Automation, FailuresExitWithThreeAndSayWhy)
         EXPECT_EQ(r.exitCode, 3) << c.name;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
     }
+    // A script path that names a folder runs nothing, and says so.
+    auto folder = test::RunProgram(Sample(test::FreshDataDir("fail-folder"), std::string("--script ") + ABRA_TEST_OUT));
+    EXPECT_EQ(folder.exitCode, 3);
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+}
+
+TEST(Automation, AClickPressesAndReleasesWithinOneFrame)
+{
+    // The sample's button counts a tap when a press that began on it ends over it.
+    std::string script = test::WriteScript("click.txt",
+        "expect-scene SampleA 1\n"
+        "click 820 540\n"
+        "click 820 540\n"
+        "dump\n"
+        "click 820 540\n"
+        "expect-scene SampleB 1\n");
+    auto r = test::RunProgram(Sample(test::FreshDataDir("click"), "--script " + script));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"taps\":2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"mouseDowns\":2"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndAnUnknownOptionExitsTwo)
@@ -112,4 +148,49 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndStops)
                               " --data-dir " + test::FreshDataDir("nodisplay"));
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// The number after "key": in the dump's entry for an object (the first dump line that has it).
+double ObjectNumber(const std::string& dump, const std::string& object, const std::string& key)
+{
+    auto at = dump.find("\"" + object + "\":{");
+    at = at == std::string::npos ? at : dump.find("\"" + key + "\":", at);
+    if (at == std::string::npos)
+        return std::nan("");
+    return std::strtod(dump.c_str() + at + key.size() + 3, nullptr);
+}
+
+} // namespace
+
+TEST(Automation, QuickClicksReachTheRun)
+{
+    // A click above the dinosaur lifts it; one on the pause button (bottom right) pauses.
+    std::string script = test::WriteScript("run-clicks.txt",
+        "expect-scene Menu 15\n"
+        "load-scene Gameplay\n"
+        "expect-scene Gameplay 2\n"
+        "wait 6\n"
+        "dump\n"
+        "click 335 300\n"
+        "frames 3\n"
+        "dump\n"
+        "click 1218 657\n"
+        "dump\n");
+    auto r = test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 5 --system-language es --data-dir " +
+                              test::FreshDataDir("run-clicks") + " --script " + script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> dumps;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] == '{')
+            dumps.push_back(l);
+    ASSERT_EQ(dumps.size(), 3u) << r.out;
+    double ground = ObjectNumber(dumps[0], "Avatar0", "y");
+    EXPECT_GT(ObjectNumber(dumps[1], "Avatar0", "y"), ground + 0.1) << "a tap's hop, not a twitch";
+    EXPECT_EQ(ObjectNumber(dumps[1], "Avatar0", "velocidad") > 0, true) << "still rising three frames on";
+    auto paused = [](const std::string& dump) { return dump.find("\"pausa\":true,\"avatar\"") != std::string::npos; };
+    EXPECT_FALSE(paused(dumps[1]));
+    EXPECT_TRUE(paused(dumps[2])) << "the pause button answers a quick click";
 }
