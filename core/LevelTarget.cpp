@@ -49,21 +49,58 @@ std::optional<int> LevelTarget::ParseInteger(std::string_view s)
     return static_cast<int>(value);
 }
 
+std::optional<int> LevelTarget::ParseTarget(std::string_view text)
+{
+    auto value = ParseInteger(text);
+    if (!value || *value < 0)
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+// The "Target" of the first "Level" of a parsed file; 0 (logged) when it is not a whole number
+// from 0 up.
+int TargetOf(const XmlDocument& doc, std::string_view path)
+{
+    auto levels = doc.FindAll("Level");
+    const std::string* target = levels.empty() ? nullptr : levels.front()->Attribute("Target");
+    if (!target)
+        return 0;
+    auto value = LevelTarget::ParseTarget(*target);
+    if (!value)
+        Log::Error("the level file " + std::string(path) + " has the target \"" + *target +
+                   "\", which is not a whole number from 0 up; the target is 0");
+    return value.value_or(0);
+}
+
+std::optional<XmlDocument> Read(std::string_view path, XmlError& error)
+{
+    auto text = Resources::LoadText(path);
+    return text ? XmlDocument::Parse(*text, &error) : std::nullopt;
+}
+
+} // namespace
+
 void LevelTarget::Load(std::string_view path)
 {
     if (path.empty() || !Resources::Exists(path)) {
         Log::Warning("No se puede leer el objetivo del archivo");
         return;
     }
-    auto text = Resources::LoadText(path);
     XmlError error;
-    auto doc = text ? XmlDocument::Parse(*text, &error) : std::nullopt;
+    auto doc = Read(path, error);
     if (!doc) {
-        Log::Error("the level file " + std::string(path) + " cannot be read: " + error.Describe());
-        GameManager::ObjetivoNivel = 0;
+        Log::Error("the level file " + std::string(path) + " cannot be read: " + error.Describe() +
+                   "; the default level is played");
+        XmlError defaultError;
+        if (path != DefaultLevel)
+            if (auto fallback = Read(DefaultLevel, defaultError)) {
+                GameManager::ObjetivoNivel = TargetOf(*fallback, DefaultLevel);
+                return;
+            }
+        // Without a readable default level the target stays what it was.
         return;
     }
-    auto levels = doc->FindAll("Level");
-    const std::string* target = levels.empty() ? nullptr : levels.front()->Attribute("Target");
-    GameManager::ObjetivoNivel = target ? ParseInteger(*target).value_or(0) : 0;
+    GameManager::ObjetivoNivel = TargetOf(*doc, path);
 }

@@ -25,15 +25,26 @@ START_X = 14.0          # first entry, a little after the right edge of the view
 
 LAST_STATE = {1: 5, 2: 5, 3: 6, 4: 5, 5: 5, 6: 5}
 
-# What each witch brings, in the order a child meets them.
+# What each witch brings, in the order a child meets them: every witch asks a little more than
+# the one before (longer, more wrong letters, more swinging letters, more groups and hazards), and
+# brings one power-up of her own, which her levels and every later witch's levels then give.
 WITCH_DESIGN = {
-    1: dict(length=140, wrong=0.00, groups=0, swing=0.0, hazards=0, powerups=[]),
-    2: dict(length=170, wrong=0.25, groups=2, swing=0.0, hazards=2, powerups=[]),
-    3: dict(length=190, wrong=0.30, groups=3, swing=0.3, hazards=3, powerups=[POWER_GIANT]),
-    4: dict(length=210, wrong=0.35, groups=3, swing=0.4, hazards=4, powerups=[POWER_GIANT, POWER_MAGNET]),
-    5: dict(length=230, wrong=0.40, groups=4, swing=0.5, hazards=6, powerups=[POWER_MAGNET, POWER_TINY]),
-    6: dict(length=250, wrong=0.45, groups=4, swing=0.6, hazards=8, powerups=[POWER_GIANT, POWER_MAGNET, POWER_TINY, POWER_BOMB]),
+    1: dict(length=140, wrong=0.00, groups=0, swing=0.00, hazards=0),
+    2: dict(length=160, wrong=0.20, groups=1, swing=0.10, hazards=2),
+    3: dict(length=180, wrong=0.26, groups=2, swing=0.20, hazards=3),
+    4: dict(length=200, wrong=0.32, groups=2, swing=0.30, hazards=4),
+    5: dict(length=220, wrong=0.38, groups=3, swing=0.40, hazards=5),
+    6: dict(length=240, wrong=0.44, groups=3, swing=0.50, hazards=6),
 }
+INTRODUCES = {3: POWER_GIANT, 4: POWER_MAGNET, 5: POWER_TINY, 6: POWER_BOMB}
+
+# A star rewards good flying: it sits on the way between two target letters, never this close
+# (world units) to a wrong letter or a hazard, so going for it never leads into one.
+STAR_CLEARANCE = 2.5
+
+
+def known_powerups(witch):
+    return [p for w, p in sorted(INTRODUCES.items()) if w <= witch]
 
 
 def num(v):
@@ -63,23 +74,26 @@ def design(witch, state, mj=False):
     d = dict(WITCH_DESIGN[witch])
     rng = random.Random(witch * 100 + state * 7 + (50 if mj else 0))
     seed = rng.uniform(0, 6.28)
-    # Later states of a witch ask a little more of the child.
+    # Later states of a witch ask a little more of the child, less than the next witch does.
     step = state - 1
-    length = d["length"] + 12 * step
-    wrong_share = min(0.55, d["wrong"] + 0.04 * step) if not (witch == 1 and state == 1) else 0.0
-    if witch == 1 and state >= 2:
-        wrong_share = 0.12 + 0.05 * (state - 2)
-    groups = d["groups"] + (1 if witch == 1 and state >= 3 else 0) + step // 2
-    swing = d["swing"] + (0.25 if witch == 1 and state >= 4 else 0.0)
-    hazards = d["hazards"] + step
-    powerups = list(d["powerups"])
+    length = d["length"] + 8 * step
+    wrong_share = d["wrong"] + 0.015 * step
+    if witch == 1:
+        # The first witch teaches flying first: no wrong letters in her first level.
+        wrong_share = 0.0 if state == 1 else 0.06 + 0.04 * (state - 2)
+    groups = d["groups"] + step // 2
+    swing = d["swing"] + 0.025 * step
+    hazards = d["hazards"] + (1 if step >= 2 else 0)
+    powerups = known_powerups(witch)
     if mj:
-        # A freed witch's extra level: a joyful ride with many stars and every power-up.
+        # A freed witch's extra level: a joyful ride with many stars and the power-ups she knows.
         length = 160
-        wrong_share, groups, swing, hazards = 0.2, 3, 0.3, 2
-        powerups = [POWER_GIANT, POWER_MAGNET, POWER_TINY, POWER_BOMB]
+        wrong_share = max(0.0, d["wrong"] - 0.05)
+        groups, swing, hazards = d["groups"] + 1, d["swing"], max(0, d["hazards"] - 1)
 
     letters, group_list, stars, hazard_list, power_list = [], [], [], [], []
+    wrong_at = []   # where the wrong letters and hazards are, for the stars' clearance
+    star_wish = []  # (x, y) where a star would go
     x = START_X
     end = START_X + length
     spacing = 4.2 - 0.1 * min(witch, 6)
@@ -103,7 +117,9 @@ def design(witch, state, mj=False):
         if rng.random() < wrong_share:
             # A wrong letter sits off the path, where the child can fly round it.
             off = 1.8 if y < 0.5 else -1.8
-            letters.append(entry("Letter", x, max(LOW, min(HIGH, y + off)), LETTER_WRONG))
+            wy = max(LOW, min(HIGH, y + off))
+            letters.append(entry("Letter", x, wy, LETTER_WRONG))
+            wrong_at.append((x, wy))
             letters.append(entry("Letter", x + spacing * 0.5, y, LETTER_TARGET))
             max_points += 1
         else:
@@ -112,14 +128,22 @@ def design(witch, state, mj=False):
                 sw = ((0.0, 0.0, 0.0), (round(rng.uniform(0.4, 0.9), 2), round(rng.uniform(1.5, 2.5), 2), round(rng.uniform(0, 6.28), 2)))
             letters.append(entry("Letter", x, y, LETTER_TARGET, swing=sw))
             max_points += 1
-        if i % 6 == 3:
-            stars.append(entry("Star", x + spacing * 0.5, max(LOW, min(HIGH, y + (1.2 if y < 1 else -1.2)))))
+            if i % 4 == 2 or (mj and i % 2 == 1):
+                # Halfway to the next letter, a little off the path towards the middle of the sky:
+                # a small, deliberate climb or dive.
+                sx = x + spacing * 0.5
+                sy = path_height(sx, seed)
+                star_wish.append((sx, max(LOW, min(HIGH, sy + (0.8 if sy < 0 else -0.8)))))
         x += spacing
         i += 1
     for k in range(hazards):
         hx = START_X + (k + 0.5) * length / max(1, hazards)
         hy = max(LOW, min(HIGH, path_height(hx, seed) + (2.2 if path_height(hx, seed) < 0 else -2.2)))
         hazard_list.append(entry("Hazard", hx, hy, HAZARDS[(k + witch) % len(HAZARDS)]))
+        wrong_at.append((hx, hy))
+    for sx, sy in star_wish:
+        if all(math.hypot(sx - wx, sy - wy) >= STAR_CLEARANCE for wx, wy in wrong_at):
+            stars.append(entry("Star", sx, sy))
     for k, p in enumerate(powerups):
         px = START_X + (k + 1) * length / (len(powerups) + 1) + 2
         power_list.append(entry("PowerUp", px, max(LOW, min(HIGH, path_height(px, seed))), p))

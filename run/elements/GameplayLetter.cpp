@@ -36,9 +36,8 @@ void GameplayLetter::TakeParts()
 {
     LevelElement::TakeParts();
     _tmPro = gameObject()->GetComponentInChildren<TextRenderer>(true);
-    if (auto* pool = SceneManager::Find(PoolExplosion))
-        fxPoolExplode = pool->GetComponent<FXPool>();
-    _scoreDisplay = SceneManager::FindObjectOfType<BarraProgreso>();
+    fxPoolExplode = SharedPool(PoolExplosion);
+    _scoreDisplay = SharedDisplay<BarraProgreso>();
     if (auto* group = gameObject()->GetComponentInParent<GameplayGroup>()) {
         _parentGroup = group;
         group->RegisterChild();

@@ -1,6 +1,9 @@
 // Abracadino — level elements.
 #include "run/elements/LevelElement.h"
 
+#include <map>
+#include <string>
+
 #include "engine/json/JsonWriter.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/GameObject.h"
@@ -24,8 +27,19 @@ void LevelElement::SetUpOnce()
 void LevelElement::TakeParts()
 {
     col2D = gameObject()->GetComponent<Collider2D>();
-    if (auto* pool = SceneManager::Find(PoolAcierto))
-        fxPool = pool->GetComponent<FXPool>();
+    fxPool = SharedPool(PoolAcierto);
+}
+
+FXPool* LevelElement::SharedPool(std::string_view name)
+{
+    static std::map<std::string, Ref<FXPool>, std::less<>> kept;
+    auto it = kept.find(name);
+    if (it == kept.end())
+        it = kept.emplace(std::string(name), Ref<FXPool>()).first;
+    if (!it->second)
+        if (auto* pool = SceneManager::Find(name))
+            it->second = pool->GetComponent<FXPool>();
+    return it->second.Get();
 }
 
 void LevelElement::OnEnable()

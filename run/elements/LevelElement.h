@@ -2,10 +2,13 @@
 // and reacting once when the dinosaur (or the bird companion) touches it.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "run/elements/Oscillation.h"
 
 namespace engine {
@@ -74,6 +77,19 @@ protected:
     void SetUpOnce();
     // What the set-up takes: the base its contact area and the hit pool; kinds add their parts.
     virtual void TakeParts();
+
+    // The run's shared parts (the hit pools, the score and star displays), searched for once and
+    // then kept by handle while they live: a search per entry would make a long level's load grow
+    // with the square of its size.
+    static FXPool* SharedPool(std::string_view name);
+    template <class T>
+    static T* SharedDisplay()
+    {
+        static engine::Ref<T> kept;
+        if (!kept)
+            kept = engine::SceneManager::FindObjectOfType<T>();
+        return kept.Get();
+    }
 
 private:
     engine::RoutineId _movimiento;

@@ -21,7 +21,7 @@ void Star::TakeParts()
 {
     LevelElement::TakeParts();
     _spriteRenderer = gameObject()->GetComponentInChildren<SpriteRenderer>(true);
-    starDisplay = SceneManager::FindObjectOfType<ContadorEstrellas>();
+    starDisplay = SharedDisplay<ContadorEstrellas>();
 }
 
 void Star::Collect(bool collectedByPajaro)

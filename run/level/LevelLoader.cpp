@@ -319,10 +319,14 @@ void LevelLoader::LoadLevel(std::string_view path)
         Log::Error("No existe el archivo " + file + ": el nivel queda vacío");
         text = std::string();
     }
-    loader->LoadFromText(*text, file);
+    if (!loader->LoadFromText(*text, file) && file != DefaultLevel)
+        if (auto fallback = Resources::LoadText(DefaultLevel)) {
+            Log::Warning("El nivel " + file + " no es XML: se juega " + std::string(DefaultLevel));
+            loader->LoadFromText(*fallback, DefaultLevel);
+        }
 }
 
-void LevelLoader::LoadFromText(std::string_view text, std::string_view fileName)
+bool LevelLoader::LoadFromText(std::string_view text, std::string_view fileName)
 {
     endPos.x = 0;
     LoadContext context{std::string(fileName), text};
@@ -352,9 +356,12 @@ void LevelLoader::LoadFromText(std::string_view text, std::string_view fileName)
 
     scoreTarget = 0;
     if (level) {
-        if (const std::string* target = level->Attribute("Target"))
-            scoreTarget = ParseInteger(*target).value_or(0);
-        else
+        if (const std::string* target = level->Attribute("Target")) {
+            scoreTarget = LevelTarget::ParseTarget(*target).value_or(0);
+            if (!LevelTarget::ParseTarget(*target))
+                Log::Error("Nivel " + Where(*level) + ": \"Target\" tiene \"" + *target +
+                           "\", que no es un número entero desde 0; el objetivo es 0");
+        } else
             Log::Error("Nivel " + Where(*level) + ": falta el atributo \"Target\"; el objetivo es 0");
 
         Transform* strip = transform();
@@ -412,6 +419,7 @@ void LevelLoader::LoadFromText(std::string_view text, std::string_view fileName)
     endPos.x += EndMargin;
     if (LevelEnd* end = LevelEnd::Instance())
         end->transform()->SetPosition(endPos);
+    return bool(doc);
 }
 
 Transform* LevelLoader::PlaceElement(const XmlElement& entry, const TemplateObject& templateObject, Transform* parent)

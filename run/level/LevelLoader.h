@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
+#include "core/LevelTarget.h"
 #include "engine/scene/Component.h"
 #include "run/level/TemplateFolder.h"
 
@@ -21,7 +22,7 @@ class XmlElement;
 class LevelLoader : public engine::Component {
 public:
     static constexpr std::string_view TemplatesFolder = "LevelElements";
-    static constexpr std::string_view DefaultLevel = "Levels/default";
+    static constexpr std::string_view DefaultLevel = LevelTarget::DefaultLevel;
     // The end marker lies this far behind the right-most entry.
     static constexpr float EndMargin = 5;
 
@@ -33,7 +34,7 @@ public:
     static LevelLoader* Instance() { return s_levelLoader; }
 
     // Places the whole level of a packaged file under the scene's loader ("Levels/default" when
-    // the file is missing). An empty path loads nothing and clears nothing.
+    // the file is missing or is not XML). An empty path loads nothing and clears nothing.
     static void LoadLevel(std::string_view path);
     // Reads only the level's "Target" into GameManager::ObjetivoNivel.
     static void LoadTarget(std::string_view path);
@@ -46,8 +47,9 @@ public:
                                            engine::Transform* parent);
 
     // The load itself, on a file's text: clears this loader's strip and places the entries.
-    // fileName only names the file in log lines.
-    void LoadFromText(std::string_view text, std::string_view fileName);
+    // fileName only names the file in log lines. False when the text is not XML (the strip is
+    // then empty).
+    bool LoadFromText(std::string_view text, std::string_view fileName);
 
     // The number form of the file: invariant culture, white space around, a leading or trailing
     // sign, parentheses for a negative value, an exponent. Nothing when it is not a finite number.

@@ -493,6 +493,7 @@ void LevelManager::Penalizar(bool formaMala)
     auto* pc = _playerController.Get();
     if ((pc && pc->Gigante) || _juegoFinalizado || _modoBonus)
         return;
+    ++(formaMala ? _golpesLetra : _golpesObstaculo);
     MusicManager::PlayEffect(Sonidos::Error);
     if (auto* shake = CameraShake::Instance())
         shake->Play(0.2f, 0.2f);
@@ -624,4 +625,5 @@ void LevelManager::Inspect(engine::JsonWriter& out) const
     out.Field("bonus", _modoBonus).Field("finalizado", _juegoFinalizado).Field("fase", _phase);
     out.Field("objetivo", _puntuacionObjetivo).Field("antes", _puntuacionAntes).Field("velocidad", CurrentLevelSpeed);
     out.Field("pausa", JuegoEnPausa).Field("avatar", _avatar);
+    out.Field("golpesLetra", _golpesLetra).Field("golpesObstaculo", _golpesObstaculo);
 }

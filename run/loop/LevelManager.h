@@ -96,6 +96,9 @@ public:
     bool modoBonus() const { return _modoBonus; }
     bool juegoFinalizado() const { return _juegoFinalizado; }
     int avatar() const { return _avatar; }
+    // What the dinosaur ran into this run and paid for: wrong letters and hazards.
+    int golpesLetra() const { return _golpesLetra; }
+    int golpesObstaculo() const { return _golpesObstaculo; }
     // Where the run is now ("fadeIn", "approach", "play", "bonus", "ending", ...), for the dump.
     const std::string& phase() const { return _phase; }
 
@@ -121,6 +124,8 @@ private:
     engine::Ref<BonusCounter> _contadorBonus;
     engine::Ref<BarraProgresoVida> _barraProgresoVida;
     engine::Ref<engine::Animator> _animBrujaBuena;
+    int _golpesLetra = 0;
+    int _golpesObstaculo = 0;
     bool _modoBonus = false;
     bool _juegoFinalizado = false;
     std::string _phase = "setup";

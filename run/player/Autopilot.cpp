@@ -34,9 +34,10 @@ void Autopilot::Enable(bool on)
         auto* player = engine::SceneManager::FindObjectOfType<PlayerController>();
         if (!player)
             return std::nullopt;
-        auto goal = Goal(*player);
+        // The aim itself: the input turns it into a finger (offset and press) once, as for any
+        // finger; with the way clear, the middle of the sky.
         engine::Vec2 here = player->transform()->position().xy();
-        return InputController::FingerFor(*player, goal.value_or(engine::Vec2{here.x + 2, 0.0f}));
+        return Goal(*player).value_or(engine::Vec2{here.x + 2, 0.0f});
     });
 }
 

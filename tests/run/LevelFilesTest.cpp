@@ -1,7 +1,9 @@
 // Abracadino — every packaged level: well formed, long enough to play, and winnable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/resources/Resources.h"
@@ -11,12 +13,27 @@ using namespace engine;
 
 namespace {
 
+struct Point {
+    float x, y;
+};
+
 struct LevelFacts {
     int target = -1;
     int reachablePoints = 0;
     float rightMost = -1e9f;
     std::vector<std::string> faults;
+    std::vector<Point> stars;
+    std::vector<Point> hurts; // wrong letters and hazards
+    int wrongLetters = 0, swingingLetters = 0, hazards = 0;
+    std::set<std::string> powerUps;
 };
+
+Point At(const XmlElement& e)
+{
+    const std::string p = e.AttributeOr("position", "0,0");
+    size_t comma = p.find(',');
+    return {std::stof(p.substr(0, comma)), comma == std::string::npos ? 0 : std::stof(p.substr(comma + 1))};
+}
 
 bool HasNumbers(const XmlElement& e, const char* attribute, int count)
 {
@@ -56,6 +73,11 @@ LevelFacts Inspect(const XmlDocument& doc)
                 checkEntry(e, true, "letter");
                 if (e.AttributeOr("type", "") == "0")
                     f.reachablePoints += 1;
+                else {
+                    ++f.wrongLetters;
+                    f.hurts.push_back(At(e));
+                }
+                f.swingingLetters += e.Attribute("verticalOscillation") != nullptr;
             } else if (s == "Groups") {
                 int targets = 0;
                 for (const XmlElement& letter : e.children) {
@@ -69,17 +91,79 @@ LevelFacts Inspect(const XmlDocument& doc)
                     f.reachablePoints += targets;
             } else if (s == "Stars" || s == "Hazards" || s == "PowerUps") {
                 checkEntry(e, s != "Stars", s);
+                if (s == "Stars")
+                    f.stars.push_back(At(e));
+                else if (s == "Hazards") {
+                    ++f.hazards;
+                    f.hurts.push_back(At(e));
+                } else {
+                    f.powerUps.insert(e.AttributeOr("type", ""));
+                }
             }
         }
     }
     return f;
 }
 
+const std::map<int, int> lastState = {{1, 5}, {2, 5}, {3, 6}, {4, 5}, {5, 5}, {6, 5}};
+
+LevelFacts Facts(const std::string& name)
+{
+    auto text = Resources::LoadText("Levels/" + name);
+    auto doc = text ? XmlDocument::Parse(*text) : std::nullopt;
+    return doc ? Inspect(*doc) : LevelFacts{};
+}
+
 } // namespace
+
+TEST(LevelFiles, AStarNeverSitsNearAWrongLetterOrAHazard)
+{
+    // Two contact areas of about 0.6 each, and room to fly between: going for a star never
+    // brushes what hurts.
+    constexpr float Clearance = 2.5f;
+    for (auto [witch, last] : lastState)
+        for (int state = 1; state <= last; ++state) {
+            std::string name = std::to_string(witch) + "-" + (state == last ? "mj" : std::to_string(state));
+            LevelFacts f = Facts(name);
+            EXPECT_FALSE(f.stars.empty()) << name;
+            for (Point star : f.stars)
+                for (Point hurt : f.hurts)
+                    EXPECT_GE(std::hypot(star.x - hurt.x, star.y - hurt.y), Clearance)
+                        << name << ": the star at " << star.x << "," << star.y << " lures towards " << hurt.x << ","
+                        << hurt.y;
+        }
+}
+
+TEST(LevelFiles, EachWitchAsksALittleMoreThanTheOneBefore)
+{
+    struct Mean {
+        float wrong = 0, swinging = 0, hazards = 0;
+    };
+    std::vector<Mean> means;
+    std::set<std::string> introduced; // the power-ups a witch's own levels have brought so far
+    for (auto [witch, last] : lastState) {
+        Mean m;
+        for (int state = 1; state < last; ++state) {
+            LevelFacts f = Facts(std::to_string(witch) + "-" + std::to_string(state));
+            m.wrong += float(f.wrongLetters) / float(last - 1);
+            m.swinging += float(f.swingingLetters) / float(last - 1);
+            m.hazards += float(f.hazards) / float(last - 1);
+            introduced.insert(f.powerUps.begin(), f.powerUps.end());
+        }
+        for (const std::string& kind : Facts(std::to_string(witch) + "-mj").powerUps)
+            EXPECT_TRUE(introduced.count(kind)) << witch << "-mj gives power-up " << kind << " before a witch brings it";
+        if (!means.empty()) {
+            const Mean& before = means.back();
+            EXPECT_GT(m.wrong, before.wrong) << "witch " << witch;
+            EXPECT_GT(m.swinging, before.swinging) << "witch " << witch << ": swinging letters";
+            EXPECT_GE(m.hazards, before.hazards) << "witch " << witch;
+        }
+        means.push_back(m);
+    }
+}
 
 TEST(LevelFiles, EveryWitchStateHasAWinnableLevelOfAMinuteOrTwo)
 {
-    const std::map<int, int> lastState = {{1, 5}, {2, 5}, {3, 6}, {4, 5}, {5, 5}, {6, 5}};
     std::vector<std::string> names = {"default"};
     for (auto [witch, last] : lastState) {
         for (int state = 1; state < last; ++state)

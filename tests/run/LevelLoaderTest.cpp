@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/GameManager.h"
+#include "core/LevelTarget.h"
 #include "engine/resources/Resources.h"
 #include "run/elements/GameplayGroup.h"
 #include "run/elements/GameplayLetter.h"
@@ -261,7 +263,8 @@ TEST_F(LevelLoaderTest, FaultsOfTheWholeFileLeaveAnEmptyStrip)
         const char* error;
     };
     const Case cases[] = {
-        {"<Level Target=\"abc\"/>", 0, nullptr},
+        {"<Level Target=\"abc\"/>", 0, "que no es un número entero"},
+        {"<Level Target=\"-5\"/>", 0, "\"Target\" tiene \"-5\""},
         {"<Level Target=\" 42 \"/>", 42, nullptr},
         {"<Level/>", 0, "falta el atributo \"Target\""},
         {"<Niveles/>", 0, "no tiene elemento \"Level\""},
@@ -328,6 +331,29 @@ TEST_F(LevelLoaderTest, LoadLevelFallsBackToTheDefaultLevel)
     EXPECT_EQ(loader->scoreTarget, 30);
     EXPECT_EQ(PlacedCount(), 1);
     EXPECT_EQ(end->transform()->position(), (Vec3{9, 0, 0}));
+
+    // A file that is not XML is played, and counted, as the default level.
+    std::ofstream(root / "Levels" / "roto.xml") << "<Level Target=\"77\"><Stars>" << Entry(At(8));
+    std::ofstream(root / "Levels" / "negativo.xml") << "<Level Target=\"-40\"/>";
+    LevelLoader::LoadLevel("Levels/roto");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Nivel Levels/roto: no se puede leer"));
+    EXPECT_EQ(loader->scoreTarget, 30);
+    EXPECT_EQ(PlacedCount(), 1);
+    struct TargetCase {
+        const char* path;
+        int before, target;
+        const char* error;
+    } targets[] = {{"Levels/3-2", 0, 77, nullptr},
+                   {"Levels/roto", 0, 30, "the level file Levels/roto cannot be read"},
+                   {"Levels/negativo", 12, 0, "target \"-40\", which is not a whole number"},
+                   {"Levels/9-9", 12, 12, nullptr}};
+    for (const auto& c : targets) {
+        log.Clear();
+        GameManager::ObjetivoNivel = c.before;
+        LevelTarget::Load(c.path);
+        EXPECT_EQ(GameManager::ObjetivoNivel, c.target) << c.path;
+        EXPECT_EQ(log.Contains(LogLevel::Error, c.error ? c.error : ""), c.error != nullptr) << c.path;
+    }
 
     SceneManager::DestroyImmediate(loader->gameObject());
     LevelLoader::LoadLevel("Levels/3-2");

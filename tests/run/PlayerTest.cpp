@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "run/scenery/CameraShake.h"
 #include "run/elements/GameplayLetter.h"
+#include "run/player/Autopilot.h"
 #include "run/player/InputController.h"
 #include "run/loop/LevelManager.h"
 #include "run/player/PlayerController.h"
@@ -683,6 +684,35 @@ TEST_P(AutopilotStyle, ReachesTheGoalHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, AutopilotStyle, ::testing::Values(0, 1, 2, 3));
+
+// The game's own autopilot, through the same input path: it flies through the letter it aims at
+// and cruises at the middle of the sky when the way is clear, never a finger's offset above.
+class AutopilotAim : public PlayerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        Autopilot::Enable(false);
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_P(AutopilotAim, FliesAtTheHeightItAimsAt)
+{
+    MakePlayer(GetParam());
+    Run(player->gameObject());
+    scene().CreateObject("InputController")->AddComponent<InputController>();
+    player->Iniciado = true;
+    Autopilot::Enable(true);
+    Advance(4);
+    EXPECT_NEAR(Y(), 0, 0.25f) << "cruising, style " << GetParam();
+    auto* letra = scene().CreateObject("Letra0");
+    letra->transform()->SetPosition({player->transform()->position().x + 3, 1.2f, 0});
+    letra->AddComponent<GameplayLetter>()->Tipo = 0;
+    Advance(3);
+    EXPECT_NEAR(Y(), 1.2f, 0.25f) << "aiming at a letter, style " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, AutopilotAim, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(PlayerTest, AutopilotHandsOffMeansNoFinger)
 {

@@ -1,0 +1,74 @@
+// Abracadino — the autopilot flies every packaged level on the real "Gameplay" scene, as a skilled
+// child would: each run reaches its ending; what it ran into is printed per level.
+#include "support/EngineFixture.h"
+
+#include <cstdio>
+#include <map>
+
+#include "core/DatosJuego.h"
+#include "core/GameManager.h"
+#include "core/VoiceManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "run/loop/LevelManager.h"
+#include "run/player/Autopilot.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/LevelElements.h"
+
+using namespace engine;
+
+namespace {
+
+class AutopilotLevels : public test::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        GameManager::ResetShared();
+        VoiceManager::ResetShared();
+        scenes::RegisterLevelElementTemplates();
+        scenes::RegisterGameplayScene();
+        auto* gm = scene().CreateObject("GameManager");
+        DontDestroyOnLoad(gm);
+        gm->AddComponent<GameManager>();
+        auto* voice = scene().CreateObject("VoiceManager");
+        DontDestroyOnLoad(voice);
+        voice->AddComponent<AudioSource>();
+        voice->AddComponent<VoiceManager>();
+        Step();
+        for (int c = 0; c < 5; ++c)
+            DatosJuego::SetTutorial(c, true);
+        Autopilot::Enable(true);
+    }
+    void TearDown() override
+    {
+        Autopilot::Enable(false);
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(AutopilotLevels, FliesEveryLevelToItsEnding)
+{
+    const std::map<int, int> lastState = {{1, 5}, {2, 5}, {3, 6}, {4, 5}, {5, 5}, {6, 5}};
+    std::printf("level  character  points/target  wrong letters  hazards\n");
+    for (auto [witch, last] : lastState)
+        for (int state = 1; state <= last; ++state) {
+            const bool mj = state == last;
+            const std::string name = std::to_string(witch) + "-" + (mj ? "mj" : std::to_string(state));
+            // Every flight style in turn.
+            DatosJuego::SetPersonaje((witch + state) % 5);
+            DatosJuego::SetEstadoBruja(witch, mj ? 1 : state);
+            DatosJuego::SetPuntosBruja(witch, 0);
+            GameManager::Instance()->SeleccionarBruja(witch, mj);
+            Load("Gameplay");
+            LevelManager* run = LevelManager::Instance();
+            ASSERT_NE(run, nullptr) << name;
+            for (int i = 0; i < 60 * 200 && run->phase() != "ending"; ++i)
+                Step();
+            EXPECT_EQ(run->phase(), "ending") << name << " never ends";
+            std::printf("%-6s %9d  %6d/%-6d  %13d  %7d\n", name.c_str(), run->avatar(), run->puntuacion(),
+                        run->puntuacionObjetivo(), run->golpesLetra(), run->golpesObstaculo());
+        }
+}
+
+} // namespace
