@@ -190,32 +190,48 @@ TEST_F(StoreFileTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts)
     }
 }
 
-TEST_F(StoreFileTest, AFailingWriteLogsAnErrorAndTheStoreGoesOn)
+TEST_F(StoreFileTest, AFullDiskKeepsProgressInMemoryUntilTheFileTakesItAgain)
 {
-    // The child process gets a file size limit so the big write fails the way a full disk would.
+    // The child process gets a file size limit so the big write fails the way a full disk would;
+    // raising it again is the disk getting room.
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         Log::SetQuiet(true);
         std::signal(SIGXFSZ, SIG_IGN);
-        auto store = Store::Open(_path);
-        store->SetInt("antes", 1);
-        rlimit limit{256 * 1024, 256 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LogCapture log;
-        store->SetString("enorme", std::string(1 << 20, 'x'));
-        store->SetInt("despues", 2);
         int failures = 0;
-        failures |= log.Contains(LogLevel::Error, "could not save \"enorme\"") ? 0 : 1;
-        failures |= store->HasKey("enorme") ? 2 : 0;
-        failures |= store->GetInt("antes") == 1 ? 0 : 4;
-        failures |= store->GetInt("despues") == 2 ? 0 : 8;
+        {
+            auto store = Store::Open(_path);
+            store->SetInt("antes", 1);
+            rlimit original{};
+            ::getrlimit(RLIMIT_FSIZE, &original);
+            rlimit limit{256 * 1024, original.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LogCapture log;
+            store->SetString("enorme", std::string(1 << 20, 'x'));
+            store->Set({{"par", 7}, {"parCK", "siete"}});
+            failures |= log.Count("could not save \"enorme\"") == 1 && log.Lines().size() == 1 ? 0 : 1;
+            failures |= store->GetString("enorme") == std::string(1 << 20, 'x') && store->GetInt("par") == 7
+                                && store->GetString("parCK") == "siete" && store->HasUnsavedWrites()
+                            ? 0
+                            : 2;
+            failures |= store->GetInt("antes") == 1 ? 0 : 4;
+
+            ::setrlimit(RLIMIT_FSIZE, &original);
+            store->SetInt("despues", 2);
+            failures |= !store->HasUnsavedWrites() && log.Contains(LogLevel::Info, "works again") ? 0 : 8;
+        }
+        auto reopened = Store::Open(_path);
+        for (const char* key : {"antes", "par", "despues"})
+            failures |= reopened->HasKey(key) ? 0 : 16;
+        failures |= reopened->GetString("enorme").value_or("").size() == 1u << 20 ? 0 : 16;
         ::_exit(failures);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error line, 2: half a write kept, 4: old value lost, 8: later write lost";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not one error line, 2: unsaved writes not read back, 4: old value lost, "
+                                          "8: not saved once the disk has room, 16: lost on reopening";
 }
 
 // Writes a counter and its echo in a loop, reporting each counter once both are committed.
