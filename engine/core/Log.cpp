@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -80,7 +81,10 @@ void Log::OpenFile(const std::string& path)
             std::fclose(s.file);
         s.file = nullptr;
         // Readable by the user only, like the store, and never handed to a program the game starts.
+        // A log left readable to all by an older version is made private too (it is no link).
         int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0600, false, why);
+        if (fd >= 0)
+            ::fchmod(fd, 0600);
         if (fd >= 0 && !(file = ::fdopen(fd, "a")))
             ::close(fd);
         s.file = file;

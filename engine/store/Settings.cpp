@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -60,7 +61,8 @@ std::optional<std::string> ReadFile(const std::string& path, bool& missing)
     // A link to a settings file is fine to read; a FIFO or a device is not waited on.
     std::string why;
     int fd = OpenRegularFile(path, O_RDONLY, 0, true, why);
-    missing = fd < 0 && errno == ENOENT;
+    struct stat info {};
+    missing = fd < 0 && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
         if (fd >= 0) {
