@@ -29,10 +29,11 @@ struct LogState {
 
 constexpr std::size_t kEarlyLines = 200;
 
+// Never destroyed: the store may still write a line while the program's statics are torn down.
 LogState& State()
 {
-    static LogState state;
-    return state;
+    static LogState* state = new LogState;
+    return *state;
 }
 
 const char* LevelName(LogLevel level)

@@ -324,11 +324,12 @@ TEST_F(StoreFileTest, AReadOnlyFolderStillGivesTheSavedProgressAndKeepsTheNewUnt
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(_dir.c_str(), 0700);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 64) << "could not become an ordinary user";
+    if (WEXITSTATUS(status) == 64)
+        GTEST_SKIP() << "running as root without the right to become an ordinary user";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error line, 2: saved progress not read, 4: new progress not kept, "
                                           "8: more than one line, 16: not saved once the folder is writable";
-    ::chmod(_dir.c_str(), 0700);
 }
 
 // Writes a counter and its echo in a loop, reporting each counter once both are committed.
