@@ -2,6 +2,7 @@
 #include "core/DatosJuego.h"
 
 #include <cctype>
+#include <cstdint>
 #include <limits>
 
 #include "engine/app/Services.h"
@@ -60,11 +61,12 @@ std::string DatosJuego::Inicializar()
     return sal;
 }
 
+// The value and its companion go in one transaction: a kill between them would leave a pair that
+// disagrees, and the next read would put the value back to its fallback.
 void DatosJuego::Guardar(std::string_view nombrePP, int valor)
 {
     std::string companero = Companero(std::to_string(valor), Inicializar());
-    Almacen().SetInt(nombrePP, valor);
-    Almacen().SetString(ClaveCompanero(nombrePP), companero);
+    Almacen().Set({{nombrePP, std::int32_t(valor)}, {ClaveCompanero(nombrePP), companero}});
 }
 
 void DatosJuego::Guardar(std::string_view nombrePP, bool valor) { Guardar(nombrePP, valor ? 1 : 0); }
@@ -72,8 +74,7 @@ void DatosJuego::Guardar(std::string_view nombrePP, bool valor) { Guardar(nombre
 void DatosJuego::Guardar(std::string_view nombrePP, std::string_view valor)
 {
     std::string companero = Companero(valor, Inicializar());
-    Almacen().SetString(nombrePP, valor);
-    Almacen().SetString(ClaveCompanero(nombrePP), companero);
+    Almacen().Set({{nombrePP, valor}, {ClaveCompanero(nombrePP), companero}});
 }
 
 int DatosJuego::Leer(std::string_view nombrePP, int fallbackValue)

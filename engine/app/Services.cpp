@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Settings.h"
@@ -46,6 +47,7 @@ void Services::OpenDataDir(const std::string& dir)
     // The folder holds the child's progress: private to the user, like the files in it.
     if (!Platform::MakeFolders(dir))
         Log::Warning("cannot create the data folder " + dir + "; progress will not be kept");
+    ReportFolderOpenToOthers(dir);
     auto path = std::filesystem::path(dir);
     if (auto store = Store::Open((path / "abracadino.db").string()))
         StoreSlot() = std::move(store);

@@ -2,6 +2,7 @@
 #include "engine/platform/Analytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/json/Json.h"
 
@@ -56,9 +57,10 @@ void Analytics::Open(const std::string& path)
     auto slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         Platform::MakeFolders(path.substr(0, slash));
-    _fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    std::string why;
+    _fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0600, false, why);
     if (_fd < 0)
-        WarnOnce("Analytics: cannot open " + path + ": " + std::strerror(errno) + "; events are not kept");
+        WarnOnce("Analytics: cannot open " + path + ": " + why + "; events are not kept");
 }
 
 void Analytics::Close()

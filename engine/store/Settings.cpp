@@ -2,6 +2,7 @@
 #include "engine/store/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/json/Json.h"
 
 #include <cerrno>
@@ -10,8 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -54,11 +58,19 @@ IntegerRead ReadInteger(const std::string& text, int& out)
 std::optional<std::string> ReadFile(const std::string& path, bool& missing)
 {
     missing = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A link to a settings file is fine to read; a FIFO or a device is not waited on.
+    std::string why;
+    int fd = OpenRegularFile(path, O_RDONLY, 0, true, why);
+    struct stat info {};
+    missing = fd < 0 && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
-        missing = errno == ENOENT;
+        if (fd >= 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+        }
         if (!missing)
-            Log::Warning("Settings: cannot read " + path + ": " + std::strerror(errno) + "; using the defaults");
+            Log::Warning("Settings: cannot read " + path + ": " + why + "; using the defaults");
         return std::nullopt;
     }
     std::string text;

@@ -2,11 +2,13 @@
 #include "engine/store/Store.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -77,21 +79,37 @@ int Query(sqlite3* db, const char* sql, std::string& out)
 Attempt TryOpen(const std::string& path)
 {
     Attempt attempt;
+    // A link, a FIFO or a folder in the store's place (or in a companion's) is never opened
+    // through: it would hang the start, or have a file elsewhere written and its mode changed.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::string odd = OddFileKind(path + suffix);
+        if (!odd.empty()) {
+            attempt.outcome = Outcome::Unreadable;
+            attempt.reason = (*suffix ? path + suffix + " is " : "it is ") + odd;
+            return attempt;
+        }
+    }
     // The file is made before SQLite sees it so it is the user's only from the start; SQLite
-    // gives the -wal and -shm files the mode of the database, so they follow.
-    ::chmod(path.c_str(), 0600);
-    for (const char* suffix : kCompanions)
-        ::chmod((path + suffix).c_str(), 0600);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // gives the -wal and -shm files the mode of the database, so they follow. The mode is set
+    // on what was opened, never by name, so it cannot land on something put there meanwhile.
+    std::string why;
+    int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0600, false, why);
     if (fd < 0) {
-        attempt.outcome = Exists(path) ? Outcome::Unreadable : Outcome::Failed;
-        attempt.reason = std::strerror(errno);
+        attempt.outcome = Exists(path) && !OddFileKind(path).empty() ? Outcome::Unreadable : Outcome::Failed;
+        attempt.reason = why;
         return attempt;
     }
     ::fchmod(fd, 0600);
     ::close(fd);
+    for (const char* suffix : kCompanions) {
+        if ((fd = OpenRegularFile(path + suffix, O_RDWR, 0, false, why)) >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
 
-    int rc = sqlite3_open_v2(path.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &attempt.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK)
         return Fail(attempt, rc);
     // A second copy of the game holding the file waits a little rather than failing at once.
@@ -179,6 +197,52 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text)
     sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_STATIC);
 }
 
+// Copies what the file holds into a store in memory, opening it read-only: the game then starts
+// from the child's progress even when the folder cannot be written. Null when it cannot be read.
+sqlite3* ReadIntoMemory(const std::string& path)
+{
+    if (!Exists(path) || !OddFileKind(path).empty())
+        return nullptr;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(memory);
+        return nullptr;
+    }
+    // Read-only first, which still sees a write-ahead log left by a kill; without the -shm file
+    // that needs, "immutable" reads the main file alone (there is no log to miss then).
+    std::string escaped;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            escaped += hex;
+        } else {
+            escaped += c;
+        }
+    }
+    for (const std::string& uri : {"file:" + escaped + "?mode=ro", "file:" + escaped + "?immutable=1"}) {
+        sqlite3* source = nullptr;
+        bool copied = false;
+        if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr)
+            == SQLITE_OK) {
+            if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main")) {
+                copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+                copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+            }
+        }
+        sqlite3_close(source);
+        std::string columns;
+        if (copied && Query(memory, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", columns) == SQLITE_OK
+            && columns == kColumns)
+            return memory;
+    }
+    sqlite3_close(memory);
+    return nullptr;
+}
+
+// How long a store that could not open its file waits before trying it again.
+constexpr auto kRetryFile = std::chrono::seconds(5);
+
 std::string Quoted(std::string_view key)
 {
     std::string text = "\"";
@@ -216,11 +280,28 @@ std::unique_ptr<Store> Store::Open(const std::string& path)
         if (store->Prepare())
             return store;
         attempt.reason = sqlite3_errmsg(attempt.db);
-    } else {
-        sqlite3_close(attempt.db);
+        store->Finalize();
+        store->_db = nullptr;
     }
-    Log::Error("Store: cannot use " + path + " (" + attempt.reason + "); progress is kept in memory for this session only");
-    return OpenInMemory();
+    sqlite3_close(attempt.db);
+
+    // The game goes on in memory, from what the file holds when it can still be read, and
+    // writes to the file again as soon as it can be opened.
+    std::unique_ptr<Store> store(new Store());
+    store->_db = ReadIntoMemory(path);
+    bool kept = store->_db != nullptr;
+    if ((!kept && sqlite3_open_v2(":memory:", &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        || (!kept && sqlite3_exec(store->_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) || !store->Prepare()) {
+        Log::Error(std::string("Store: cannot start a store in memory: ") + sqlite3_errmsg(store->_db));
+        return store;
+    }
+    store->_wantedPath = path;
+    store->_nextAttempt = std::chrono::steady_clock::now() + kRetryFile;
+    store->_failing = true;
+    Log::Error("Store: cannot use " + path + " (" + attempt.reason + "); "
+               + (kept ? "the saved progress is read from it, and " : "") + "new progress is kept in memory until "
+               + "the file can be written");
+    return store;
 }
 
 std::unique_ptr<Store> Store::OpenInMemory()
@@ -234,10 +315,26 @@ std::unique_ptr<Store> Store::OpenInMemory()
 
 Store::~Store()
 {
-    for (sqlite3_stmt* statement : {_set, _get, _has, _delete, _deleteAll})
-        sqlite3_finalize(statement);
+    if (HasUnsavedWrites() && !_wantedPath.empty())
+        Reconnect();
+    if (HasUnsavedWrites()) {
+        std::string error;
+        if (Commit({}, error))
+            Log::Info("Store: the progress kept in memory is saved in " + _path);
+        else
+            Log::Error("Store: progress of this session could not be saved" + (error.empty() ? "" : ": " + error));
+    }
+    Finalize();
     // Closing the last connection folds the write-ahead log back into the file.
     sqlite3_close(_db);
+}
+
+void Store::Finalize()
+{
+    for (sqlite3_stmt** statement : {&_set, &_get, &_has, &_delete, &_deleteAll}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
 }
 
 bool Store::Prepare()
@@ -259,41 +356,138 @@ bool Store::Prepare()
     return true;
 }
 
-void Store::Write(sqlite3_stmt* statement, const std::string& what)
+void Store::Reconnect()
 {
-    if (!statement) {
-        Log::Error("Store: could not " + what + ": the store is not open");
+    _nextAttempt = std::chrono::steady_clock::now() + kRetryFile;
+    Attempt attempt = TryOpen(_wantedPath);
+    if (attempt.outcome != Outcome::Ok) {
+        sqlite3_close(attempt.db);
         return;
     }
-    // Outside an explicit transaction each statement commits on its own: one write, one commit.
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        Log::Error("Store: could not " + what + ": " + sqlite3_errmsg(_db));
+    // The file's own values stand; only what this session wrote is laid over them.
+    std::unique_ptr<Store> file(new Store());
+    file->_db = attempt.db;
+    if (!file->Prepare())
+        return;
+    Finalize();
+    sqlite3_close(_db);
+    _db = std::exchange(file->_db, nullptr);
+    std::swap(_set, file->_set);
+    std::swap(_get, file->_get);
+    std::swap(_has, file->_has);
+    std::swap(_delete, file->_delete);
+    std::swap(_deleteAll, file->_deleteAll);
+    _path = std::exchange(_wantedPath, std::string());
 }
 
-void Store::SetInt(std::string_view key, std::int32_t value)
+bool Store::Apply(std::string_view key, const Pending& value)
 {
-    Using use{_set};
-    if (_set) {
-        BindText(_set, 1, key);
-        sqlite3_bind_int(_set, 2, kTypeInt);
-        sqlite3_bind_int(_set, 3, value);
+    sqlite3_stmt* statement = value ? _set : _delete;
+    Using use{statement};
+    BindText(statement, 1, key);
+    if (value) {
+        if (auto* number = std::get_if<std::int32_t>(&*value)) {
+            sqlite3_bind_int(statement, 2, kTypeInt);
+            sqlite3_bind_int(statement, 3, *number);
+        } else {
+            sqlite3_bind_int(statement, 2, kTypeString);
+            BindText(statement, 3, std::get<std::string>(*value));
+        }
     }
-    Write(_set, "save " + Quoted(key));
+    return sqlite3_step(statement) == SQLITE_DONE;
 }
 
-void Store::SetString(std::string_view key, std::string_view value)
+bool Store::Commit(const std::vector<Change>& changes, std::string& error)
 {
-    Using use{_set};
-    if (_set) {
-        BindText(_set, 1, key);
-        sqlite3_bind_int(_set, 2, kTypeString);
-        BindText(_set, 3, value);
+    if (!_set) {
+        error = "the store is not open";
+        return false;
     }
-    Write(_set, "save " + Quoted(key));
+    if (!_wantedPath.empty()) {
+        error = "its file cannot be opened";
+        return false;
+    }
+    // One statement outside a transaction commits on its own; anything more is wrapped in one,
+    // so a kill in between leaves the file as it was before the write.
+    bool single = changes.size() == 1 && !HasUnsavedWrites();
+    if (!single && sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(_db);
+        return false;
+    }
+    bool ok = true;
+    if (_unsavedClearAll) {
+        Using use{_deleteAll};
+        ok = sqlite3_step(_deleteAll) == SQLITE_DONE;
+    }
+    for (auto it = _unsaved.begin(); ok && it != _unsaved.end(); ++it)
+        ok = Apply(it->first, it->second);
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it)
+        ok = Apply(it->first, it->second);
+    if (ok && !single)
+        ok = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        error = sqlite3_errmsg(_db);
+        if (!single)
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+void Store::Write(std::vector<Change> changes, const std::string& what)
+{
+    if (!_wantedPath.empty() && std::chrono::steady_clock::now() >= _nextAttempt)
+        Reconnect();
+    std::string error;
+    if (Commit(changes, error)) {
+        if (_failing)
+            Log::Info("Store: writing to " + _path + " works again; the progress kept in memory is saved");
+        _unsaved.clear();
+        _unsavedClearAll = false;
+        _failing = false;
+        return;
+    }
+    for (auto& [key, value] : changes)
+        _unsaved.insert_or_assign(std::string(key), std::move(value));
+    // One line for a spell of failures: a full disk would otherwise write one on every save.
+    if (!_failing)
+        Log::Error("Store: could not " + what + ": " + error + "; progress is kept in memory until it can be written");
+    _failing = true;
+}
+
+void Store::SetInt(std::string_view key, std::int32_t value) { Set({{key, value}}); }
+
+void Store::SetString(std::string_view key, std::string_view value) { Set({{key, value}}); }
+
+void Store::Set(std::initializer_list<Entry> entries)
+{
+    std::vector<Change> changes;
+    changes.reserve(entries.size());
+    std::string what = "save";
+    for (auto& [key, value] : entries) {
+        if (auto* number = std::get_if<std::int32_t>(&value))
+            changes.emplace_back(key, *number);
+        else
+            changes.emplace_back(key, std::string(std::get<std::string_view>(value)));
+        what += (what.size() > 4 ? ", " : " ") + Quoted(key);
+    }
+    Write(std::move(changes), what);
+}
+
+const Store::Pending* Store::Unsaved(std::string_view key) const
+{
+    static const Pending kGone;
+    auto it = _unsaved.find(key);
+    if (it != _unsaved.end())
+        return &it->second;
+    return _unsavedClearAll ? &kGone : nullptr;
 }
 
 std::optional<std::int32_t> Store::GetInt(std::string_view key) const
 {
+    if (const Pending* unsaved = Unsaved(key)) {
+        auto* number = *unsaved ? std::get_if<std::int32_t>(&**unsaved) : nullptr;
+        return number ? std::optional<std::int32_t>(*number) : std::nullopt;
+    }
     if (!_get)
         return std::nullopt;
     Using use{_get};
@@ -315,6 +509,10 @@ std::optional<std::int32_t> Store::GetInt(std::string_view key) const
 
 std::optional<std::string> Store::GetString(std::string_view key) const
 {
+    if (const Pending* unsaved = Unsaved(key)) {
+        auto* text = *unsaved ? std::get_if<std::string>(&**unsaved) : nullptr;
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    }
     if (!_get)
         return std::nullopt;
     Using use{_get};
@@ -333,6 +531,8 @@ std::optional<std::string> Store::GetString(std::string_view key) const
 
 bool Store::HasKey(std::string_view key) const
 {
+    if (const Pending* unsaved = Unsaved(key))
+        return unsaved->has_value();
     if (!_has)
         return false;
     Using use{_has};
@@ -345,16 +545,17 @@ bool Store::HasKey(std::string_view key) const
 
 void Store::DeleteKey(std::string_view key)
 {
-    Using use{_delete};
-    if (_delete)
-        BindText(_delete, 1, key);
-    Write(_delete, "delete " + Quoted(key));
+    std::vector<Change> changes;
+    changes.emplace_back(key, std::nullopt);
+    Write(std::move(changes), "delete " + Quoted(key));
 }
 
 void Store::DeleteAll()
 {
-    Using use{_deleteAll};
-    Write(_deleteAll, "delete every key");
+    // Whatever waits in memory goes too; if the file cannot take it now, it is cleared later.
+    _unsaved.clear();
+    _unsavedClearAll = true;
+    Write({}, "delete every key");
 }
 
 } // namespace engine

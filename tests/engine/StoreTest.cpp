@@ -190,32 +190,146 @@ TEST_F(StoreFileTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts)
     }
 }
 
-TEST_F(StoreFileTest, AFailingWriteLogsAnErrorAndTheStoreGoesOn)
+TEST_F(StoreFileTest, AFullDiskKeepsProgressInMemoryUntilTheFileTakesItAgain)
 {
-    // The child process gets a file size limit so the big write fails the way a full disk would.
+    // The child process gets a file size limit so the big write fails the way a full disk would;
+    // raising it again is the disk getting room.
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         Log::SetQuiet(true);
         std::signal(SIGXFSZ, SIG_IGN);
-        auto store = Store::Open(_path);
-        store->SetInt("antes", 1);
-        rlimit limit{256 * 1024, 256 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LogCapture log;
-        store->SetString("enorme", std::string(1 << 20, 'x'));
-        store->SetInt("despues", 2);
         int failures = 0;
-        failures |= log.Contains(LogLevel::Error, "could not save \"enorme\"") ? 0 : 1;
-        failures |= store->HasKey("enorme") ? 2 : 0;
-        failures |= store->GetInt("antes") == 1 ? 0 : 4;
-        failures |= store->GetInt("despues") == 2 ? 0 : 8;
+        {
+            auto store = Store::Open(_path);
+            store->SetInt("antes", 1);
+            rlimit original{};
+            ::getrlimit(RLIMIT_FSIZE, &original);
+            rlimit limit{256 * 1024, original.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LogCapture log;
+            store->SetString("enorme", std::string(1 << 20, 'x'));
+            store->Set({{"par", 7}, {"parCK", "siete"}});
+            failures |= log.Count("could not save \"enorme\"") == 1 && log.Lines().size() == 1 ? 0 : 1;
+            failures |= store->GetString("enorme") == std::string(1 << 20, 'x') && store->GetInt("par") == 7
+                                && store->GetString("parCK") == "siete" && store->HasUnsavedWrites()
+                            ? 0
+                            : 2;
+            failures |= store->GetInt("antes") == 1 ? 0 : 4;
+
+            ::setrlimit(RLIMIT_FSIZE, &original);
+            store->SetInt("despues", 2);
+            failures |= !store->HasUnsavedWrites() && log.Contains(LogLevel::Info, "works again") ? 0 : 8;
+        }
+        auto reopened = Store::Open(_path);
+        for (const char* key : {"antes", "par", "despues"})
+            failures |= reopened->HasKey(key) ? 0 : 16;
+        failures |= reopened->GetString("enorme").value_or("").size() == 1u << 20 ? 0 : 16;
         ::_exit(failures);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error line, 2: half a write kept, 4: old value lost, 8: later write lost";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not one error line, 2: unsaved writes not read back, 4: old value lost, "
+                                          "8: not saved once the disk has room, 16: lost on reopening";
+}
+
+TEST_F(StoreFileTest, ALinkOrAFifoInPlaceOfTheStoreIsMovedAsideAndItsTargetLeftAlone)
+{
+    // What a link points at is someone else's file: its mode and bytes must not change.
+    const std::string target = _dir + "/elsewhere.txt";
+    struct Case {
+        const char* name;
+        std::string at;  // the store's file or one of its companions
+        bool link;       // otherwise a FIFO
+    };
+    for (const Case& c : {Case{"link at the file", _path, true}, Case{"link at the log", _path + "-wal", true},
+                          Case{"FIFO at the file", _path, false}, Case{"FIFO at the shared memory", _path + "-shm", false}}) {
+        SCOPED_TRACE(c.name);
+        {
+            auto store = Store::Open(_path);
+            store->SetInt("antes", 1);
+        }
+        if (c.at == _path)
+            fs::remove(_path);
+        std::ofstream(target) << "not the game's";
+        ::chmod(target.c_str(), 0644);
+        if (c.link)
+            fs::create_symlink(target, c.at);
+        else
+            ASSERT_EQ(::mkfifo(c.at.c_str(), 0600), 0);
+
+        LogCapture log;
+        auto store = Store::Open(_path);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.link ? "a symbolic link" : "a FIFO")) << c.at;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved it aside"));
+        EXPECT_EQ(store->Path(), _path);
+        store->SetInt("despues", 2);
+        store.reset();
+        EXPECT_EQ(Store::Open(_path)->GetInt("despues"), 2);
+
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+        EXPECT_EQ(ReadBytes(target), "not the game's");
+        // What was moved aside is the link or FIFO itself, and whatever the old file held.
+        bool keptOdd = false;
+        for (auto& entry : fs::directory_iterator(_dir))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+                keptOdd |= c.link ? entry.is_symlink() : entry.is_fifo();
+        EXPECT_TRUE(keptOdd);
+        for (auto& entry : fs::directory_iterator(_dir))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos || entry.path() == target)
+                fs::remove(entry.path());
+    }
+}
+
+TEST_F(StoreFileTest, AReadOnlyFolderStillGivesTheSavedProgressAndKeepsTheNewUntilItCanBeWritten)
+{
+    {
+        auto store = Store::Open(_path);
+        store->SetInt("Estrellas", 30);
+        store->SetString("LetraGameplay", "E");
+    }
+    // Root writes anywhere, so as root the child becomes an ordinary user who owns the folder.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log::SetQuiet(true);
+        if (::geteuid() == 0) {
+            for (auto& entry : fs::directory_iterator(_dir))
+                (void)::chown(entry.path().c_str(), 65534, 65534);
+            if (::chown(_dir.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(64);
+        }
+        ::chmod(_dir.c_str(), 0500);
+        int failures = 0;
+        {
+            LogCapture log;
+            auto store = Store::Open(_path);
+            failures |= log.Contains(LogLevel::Error, "new progress is kept in memory") ? 0 : 1;
+            failures |= store->GetInt("Estrellas") == 30 && store->GetString("LetraGameplay") == "E" ? 0 : 2;
+            store->Set({{"Estrellas", 31}, {"EstrellasCK", "x"}});
+            failures |= store->GetInt("Estrellas") == 31 && store->HasUnsavedWrites() ? 0 : 4;
+            failures |= log.Lines().size() == 1 ? 0 : 8;  // one line, not one on every write
+            ::chmod(_dir.c_str(), 0700);
+            // Closing tries the file once more, however soon.
+        }
+        auto reopened = Store::Open(_path);
+        failures |= reopened->GetInt("Estrellas") == 31 && reopened->GetString("EstrellasCK") == "x"
+                            && reopened->GetString("LetraGameplay") == "E"
+                        ? 0
+                        : 16;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(_dir.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 64)
+        GTEST_SKIP() << "running as root without the right to become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error line, 2: saved progress not read, 4: new progress not kept, "
+                                          "8: more than one line, 16: not saved once the folder is writable";
 }
 
 // Writes a counter and its echo in a loop, reporting each counter once both are committed.
