@@ -17,6 +17,10 @@
 
 using engine::Unicode;
 
+// Different words of one letter that one game asks for: the initials game shows up to three in a
+// game without mistakes, the tracing game one per card (two).
+constexpr size_t WordsOneGameAsks = 3;
+
 int main(int argc, char** argv)
 {
     bool quiet = false, showLog = false;
@@ -49,7 +53,7 @@ int main(int argc, char** argv)
         ImagesManager::Initialize(true);
         if (!quiet)
             std::printf("\n== %s ==\n", language.c_str());
-        std::string empty;
+        std::string empty, shortForAGame;
         for (const std::string& letter : Unicode::CodePoints(ImagesManager::Alphabet())) {
             const auto& images = ImagesManager::LetterImages(letter);
             int own = ImagesManager::OwnWordCount(letter);
@@ -57,6 +61,8 @@ int main(int argc, char** argv)
             if (images.empty()) {
                 empty += " " + letter;
                 ++withoutPicture;
+            } else if (images.size() < WordsOneGameAsks) {
+                shortForAGame += " " + letter + "(" + std::to_string(images.size()) + ")";
             }
             if (quiet)
                 continue;
@@ -76,7 +82,9 @@ int main(int argc, char** argv)
             rareList += " " + r;
         summary.push_back(language + ": " + std::to_string(Unicode::CodePoints(ImagesManager::Alphabet()).size()) +
                           " letters, " + std::to_string(rareInitials.size()) + " rare initials" +
-                          (rareList.empty() ? "" : " (" + rareList.substr(1) + ")") + ", no picture:" +
+                          (rareList.empty() ? "" : " (" + rareList.substr(1) + ")") + ", fewer words than one game asks (" +
+                          std::to_string(WordsOneGameAsks) + "):" + (shortForAGame.empty() ? " none" : shortForAGame) +
+                          ", no picture:" +
                           (empty.empty() ? " none" : empty));
     }
 

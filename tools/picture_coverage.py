@@ -25,6 +25,9 @@ LATIN = "abcdefghijklmnopqrstuvwxyz"
 CYRILLIC = "аэыоуяеиёюбвгджзйклмнпрстфхцчшщь"
 DIGITS = {str(d) for d in range(1, 10)}
 RARE_LIMIT = 3  # a letter with this many own words or fewer gets topped up
+# Different words of one letter that one game asks for: the initials game shows up to three in a
+# game without mistakes, the tracing game one per card (two).
+WORDS_ONE_GAME_ASKS = 3
 
 ROOT = Path(__file__).resolve().parent.parent
 DEFAULT_LIST = ROOT / "assets" / "Pictures" / "LetterImageList.tsv"
@@ -168,6 +171,8 @@ def main():
         empty = [l for l, (words, topped) in letters.items() if not words and not topped]
         thin = [l for l, (words, topped) in letters.items() if 0 < len(words) + len(topped) <= RARE_LIMIT]
         few_own = [l for l, (words, _) in letters.items() if len(words) <= RARE_LIMIT]
+        short = [f"{l}({len(words) + len(topped)})" for l, (words, topped) in letters.items()
+                 if len(words) + len(topped) < WORDS_ONE_GAME_ASKS]
         empty_total += len(empty)
         if not args.quiet:
             print(f"\n== {language} ==")
@@ -183,7 +188,8 @@ def main():
                 print(f"  filed under no letter: {', '.join(strays)}")
         summary.append(f"{language}: {RARE_LIMIT} or fewer own words: {' '.join(few_own) or '-'}"
                        f" (topped up: {' '.join(rare) or '-'}); {RARE_LIMIT} or fewer after top-up:"
-                       f" {' '.join(thin) or '-'}; no picture: {' '.join(empty) or '-'}")
+                       f" {' '.join(thin) or '-'}; fewer than one game asks ({WORDS_ONE_GAME_ASKS}):"
+                       f" {' '.join(short) or '-'}; no picture: {' '.join(empty) or '-'}")
 
     print("\nSummary")
     for line in summary:
