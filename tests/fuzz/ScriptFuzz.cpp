@@ -3,7 +3,6 @@
 // names and phases reach the code that acts on them.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -33,9 +32,10 @@ struct FuzzButton : Component {
 
 Engine& TheEngine()
 {
-    static std::unique_ptr<Engine> engine = [] {
+    // Kept for the whole process and never destroyed: at exit the object table may go first.
+    static Engine* engine = [] {
         Log::SetQuiet(true);
-        auto e = std::make_unique<Engine>();
+        auto* e = new Engine();
         EngineOptions options;
         options.headless = true;
         options.noRenderer = true; // a screenshot fails with its reason, and writes nothing
