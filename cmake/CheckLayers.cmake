@@ -1,5 +1,5 @@
-# Abracadino — fails the build when a folder includes one above it, or game code reaches a library
-# the engine wraps. Layers, lowest first: engine <- ui <- core <- run, menu, didactic <- scenes <- app;
+# Abracadino — fails the build when a folder includes one above it, game code reaches a library
+# the engine wraps, or engine code reaches a library outside that library's backend folder. Layers, lowest first: engine <- ui <- core <- run, menu, didactic <- scenes <- app;
 # run, menu and didactic never include one another.
 #   cmake -DROOT=<source dir> -P cmake/CheckLayers.cmake
 set(layers engine ui core run menu didactic scenes app)
@@ -13,6 +13,34 @@ set(rank_scenes 4)
 set(rank_app 5)
 # Headers of the libraries the engine wraps: only engine/ may include them.
 set(wrapped "SDL|SDL2/|box2d/|fluidsynth|espeak-ng/|sqlite3|pugixml|utf8proc|openssl/")
+
+# Inside engine/, each library is reached from its own backend folder only, so that swapping one
+# touches one folder: header pattern, then the folders (relative to the source root) allowed it.
+set(backends SDL box2d espeak fluidsynth sqlite pugixml openssl utf8proc)
+set(backend_SDL_headers "SDL|SDL2/")
+set(backend_SDL_folders "engine/([a-z0-9_]+/)*sdl/")
+set(backend_SDL_where "a folder named sdl/")
+set(backend_box2d_headers "box2d/")
+set(backend_box2d_folders "engine/physics/box2d/")
+set(backend_box2d_where "engine/physics/box2d/")
+set(backend_espeak_headers "espeak")
+set(backend_espeak_folders "engine/voice/")
+set(backend_espeak_where "engine/voice/")
+set(backend_fluidsynth_headers "fluidsynth")
+set(backend_fluidsynth_folders "engine/mixer/")
+set(backend_fluidsynth_where "engine/mixer/")
+set(backend_sqlite_headers "sqlite3")
+set(backend_sqlite_folders "engine/store/")
+set(backend_sqlite_where "engine/store/")
+set(backend_pugixml_headers "pugixml")
+set(backend_pugixml_folders "engine/resources/")
+set(backend_pugixml_where "engine/resources/")
+set(backend_openssl_headers "openssl/")
+set(backend_openssl_folders "engine/core/")
+set(backend_openssl_where "engine/core/")
+set(backend_utf8proc_headers "utf8proc")
+set(backend_utf8proc_folders "engine/core/")
+set(backend_utf8proc_where "engine/core/")
 
 set(faults "")
 foreach(layer ${layers})
@@ -29,6 +57,13 @@ foreach(layer ${layers})
           endif()
         endif()
       endif()
+      if(layer STREQUAL "engine")
+        foreach(lib ${backends})
+          if(line MATCHES "#[ \t]*include[ \t]*[<\"](${backend_${lib}_headers})" AND NOT where MATCHES "^(${backend_${lib}_folders})")
+            string(APPEND faults "  ${where}: ${line} (in engine/ only ${backend_${lib}_where} reaches ${lib})\n")
+          endif()
+        endforeach()
+      endif()
       if(NOT layer STREQUAL "engine" AND line MATCHES "#[ \t]*include[ \t]*[<\"](${wrapped})")
         string(APPEND faults "  ${where}: ${line} (only engine/ reaches this library)\n")
       endif()
@@ -37,5 +72,5 @@ foreach(layer ${layers})
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "include lines that climb the layers:\n${faults}")
+  message(FATAL_ERROR "include lines that break the layers:\n${faults}")
 endif()

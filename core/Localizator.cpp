@@ -12,8 +12,7 @@ void Localizator::OnEnable()
 {
     Setup();
     Localizar();
-    if (!_subscription)
-        _subscription = LocalizationManager::AddLanguageChanged([this] { Localizar(); });
+    _subscription = LocalizationManager::AddLanguageChanged([this] { Localizar(); });
 }
 
 void Localizator::OnDisable()

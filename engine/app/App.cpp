@@ -1,14 +1,13 @@
 // Abracadino — command line and main loop.
 #include "engine/app/App.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "engine/app/Host.h"
 #include "engine/app/Services.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -174,8 +173,7 @@ int RunApp(int argc, char** argv, const AppConfig& config)
 
     if (options.headless) {
         // No window and no device, whatever the environment says.
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        host::UseNoDevices();
     } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "%s: no display found; run it with --headless (and --script) to play without a window\n",
                      config.program.c_str());
@@ -209,7 +207,7 @@ int RunApp(int argc, char** argv, const AppConfig& config)
     }
     Log::Info(config.program + " stopped");
     Log::CloseFile();
-    SDL_Quit();
+    host::Shutdown();
     return code;
 }
 

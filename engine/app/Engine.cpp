@@ -1,8 +1,6 @@
 // Abracadino — the frame and the main loop.
 #include "engine/app/Engine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <atomic>
@@ -13,6 +11,7 @@
 #include <random>
 
 #include "engine/anim/Animator.h"
+#include "engine/app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -55,12 +54,12 @@ bool Engine::Init(const EngineOptions& options)
         ro.height = options.height;
         ro.fullscreen = options.fullscreen;
         if (ro.window) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-                Log::Error(std::string("no display could be opened (") + SDL_GetError() +
-                           "); run with --headless to play without a window");
+            std::string why;
+            if (!host::OpenDisplay(why)) {
+                Log::Error("no display could be opened (" + why + "); run with --headless to play without a window");
                 return false;
             }
-            _sdlVideo = true;
+            _display = true;
         }
         _renderer = CreateSdlRenderBackend(ro);
         if (!_renderer) {
@@ -97,9 +96,9 @@ void Engine::Shutdown()
     if (Graphics::backend() == _renderer.get())
         Graphics::SetBackend(nullptr);
     _renderer.reset();
-    if (_sdlVideo) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        _sdlVideo = false;
+    if (_display) {
+        host::CloseDisplay();
+        _display = false;
     }
 }
 
@@ -241,13 +240,11 @@ void Engine::RunFrames(int n)
 {
     for (int i = 0; i < n && !Platform::QuitRequested(); ++i) {
         if (!_options.headless) {
-            uint64_t start = SDL_GetPerformanceCounter();
+            double start = host::Now();
             PumpEvents();
             Step(FixedStep);
             Render();
-            double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            if (spent < FixedStep)
-                SDL_Delay(Uint32((FixedStep - spent) * 1000));
+            host::Sleep(FixedStep - (host::Now() - start));
         } else {
             Step(FixedStep);
         }
@@ -395,55 +392,22 @@ bool Engine::Screenshot(const std::string& path)
 
 bool Engine::PumpEvents()
 {
-    if (!_sdlVideo)
+    if (!_display)
         return true;
-    SDL_Event e;
-    bool open = true;
     int w = _renderer ? _renderer->OutputWidth() : 1280;
     int h = _renderer ? _renderer->OutputHeight() : 720;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT: open = false; Platform::Quit(); break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                if (!e.key.repeat)
-                    Input::FeedBackKey();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                Input::FeedMouseButton(true, {float(e.button.x), float(e.button.y)});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                Input::FeedMouseButton(false, {float(e.button.x), float(e.button.y)});
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                Input::FeedMouseMove({float(e.motion.x), float(e.motion.y)});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                        : TouchPhase::Moved;
-            Input::FeedTouch(int(e.tfinger.fingerId), phase, {e.tfinger.x * w, e.tfinger.y * h});
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
-                _hasDrawn = false; // draw again even if the scene did not change
-            break;
-        default: break;
-        }
-    }
-    return open;
+    host::Pumped pumped = host::PumpEvents(w, h);
+    if (pumped.redraw)
+        _hasDrawn = false; // draw again even if the scene did not change
+    if (pumped.quit)
+        Platform::Quit();
+    return !pumped.quit;
 }
 
 void Engine::KeepScreenAwake()
 {
-    if (_sdlVideo)
-        SDL_DisableScreenSaver();
+    if (_display)
+        host::KeepScreenAwake();
 }
 
 namespace {
@@ -458,20 +422,17 @@ int Engine::RunWindowLoop()
     // close button, so the game shuts down cleanly.
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
+    double last = host::Now();
     while (!Platform::QuitRequested() && !g_stopRequested.load()) {
-        uint64_t start = SDL_GetPerformanceCounter();
+        double start = host::Now();
         if (!PumpEvents())
             break;
-        double dt = std::min(double(start - last) / freq, 0.1);
+        double dt = std::min(start - last, 0.1);
         last = start;
         Step(dt);
         Render();
         // Pace to 60 frames a second without spinning.
-        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
-        if (spent < FixedStep)
-            SDL_Delay(Uint32((FixedStep - spent) * 1000));
+        host::Sleep(FixedStep - (host::Now() - start));
     }
     return 0;
 }

@@ -94,7 +94,7 @@ private:
     uint64_t _lastHash = 0;
     bool _hasDrawn = false;
     long long _framesDrawn = 0;
-    bool _sdlVideo = false;
+    bool _display = false; // a window's video and events are open
     std::optional<AudioOptions> _deferredAudio;
     struct Press;
     std::vector<std::pair<int, uint64_t>> _pressed; // finger (-1: mouse) → pressed object id

@@ -21,9 +21,11 @@ GameObject* PickAt(Vec2 outputPixels, uint32_t layerMask)
         if (!col->isActiveAndEnabled() || ((1u << col->layer()) & layerMask) == 0)
             continue;
         GameObject* go = col->gameObject();
-        Renderer* r = go->GetComponentInChildren<Renderer>();
-        if (!col->OverlapPoint(r && r->space == DrawSpace::Screen ? screen : world))
+        // The contact area lives where its own object draws; what is drawn on top may be a child.
+        Renderer* own = go->GetComponent<Renderer>();
+        if (!col->OverlapPoint(own && own->space == DrawSpace::Screen ? screen : world))
             continue;
+        Renderer* r = own ? own : go->GetComponentInChildren<Renderer>();
         int order = r ? r->sortingLayerId() * 65536 + r->sortingOrder : -1000000;
         if (!best || order >= bestOrder) {
             best = go;

@@ -2,8 +2,7 @@
 #include "engine/platform/Platform.h"
 
 #include "engine/core/Log.h"
-
-#include <SDL.h>
+#include "engine/platform/SystemLocales.h"
 
 #include <atomic>
 #include <cerrno>
@@ -235,11 +234,8 @@ bool Platform::MakeFolders(const std::string& path)
 std::vector<std::string> Platform::PreferredLanguages()
 {
     std::vector<std::string> languages;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        for (SDL_Locale* l = locales; l->language; ++l)
-            AddUnique(languages, LanguageOf(l->language));
-        SDL_free(locales);
-    }
+    for (const std::string& locale : SystemLocales())
+        AddUnique(languages, LanguageOf(locale));
     if (languages.empty())
         languages = LanguagesFromEnvironment();
     return languages;

@@ -64,7 +64,15 @@ void Until::await_suspend(Routine::Handle h) noexcept
 
 namespace {
 
-Routine OverClock(float seconds, std::function<void(float)> step, float (*delta)())
+// clang 14 cannot lay out the coverage counters of this coroutine in the fuzz build ("cannot
+// represent a difference across sections"); the fuzzers lose nothing by not counting it.
+#if defined(__clang__)
+#define ABRA_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define ABRA_NO_COVERAGE
+#endif
+
+ABRA_NO_COVERAGE Routine OverClock(float seconds, std::function<void(float)> step, float (*delta)())
 {
     if (seconds > 0) {
         for (double elapsed = 0; elapsed + Epsilon < seconds; elapsed += delta()) {

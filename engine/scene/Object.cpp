@@ -18,10 +18,12 @@ struct Table {
     size_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (a scene still loaded at exit) leave the table
+// after it would otherwise have gone.
 Table& T()
 {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 } // namespace

@@ -13,6 +13,17 @@ std::string Sample(const std::string& data, const std::string& args)
     return std::string(ABRA_SAMPLE_BINARY) + " --headless --seed 1 --data-dir " + data + " " + args;
 }
 
+// The dump lines of a run's output, in order.
+std::vector<std::string> Dumps(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] == '{')
+            lines.push_back(l);
+    return lines;
+}
+
 } // namespace
 
 TEST(Automation, EveryCommandRunsAgainstTheSampleScene)
@@ -48,11 +59,7 @@ TEST(Automation, EveryCommandRunsAgainstTheSampleScene)
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // Three dumps, one JSON line each, with the documented keys.
-    std::vector<std::string> lines;
-    std::istringstream in(r.out);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] == '{')
-            lines.push_back(l);
+    std::vector<std::string> lines = Dumps(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     for (const char* key : {"\"scene\":", "\"frame\":", "\"time\":", "\"language\":\"es\"", "\"gm\":{\"sample\":true}", "\"objects\":"})
         EXPECT_NE(lines[0].find(key), std::string::npos) << key << " in " << lines[0];
@@ -181,11 +188,7 @@ TEST(Automation, QuickClicksReachTheRun)
     auto r = test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 5 --system-language es --data-dir " +
                               test::FreshDataDir("run-clicks") + " --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> dumps;
-    std::istringstream in(r.out);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] == '{')
-            dumps.push_back(l);
+    std::vector<std::string> dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 3u) << r.out;
     double ground = ObjectNumber(dumps[0], "Avatar0", "y");
     EXPECT_GT(ObjectNumber(dumps[1], "Avatar0", "y"), ground + 0.1) << "a tap's hop, not a twitch";
@@ -193,4 +196,42 @@ TEST(Automation, QuickClicksReachTheRun)
     auto paused = [](const std::string& dump) { return dump.find("\"pausa\":true,\"avatar\"") != std::string::npos; };
     EXPECT_FALSE(paused(dumps[1]));
     EXPECT_TRUE(paused(dumps[2])) << "the pause button answers a quick click";
+}
+
+TEST(Automation, ARealQuickClickInAWindowReachesTheRun)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps brings them)";
+    // The game marks the moment the run is on screen with a screenshot; then the X server gets a
+    // press and a release at once, as from a touchpad tap: above the dinosaur, then on the pause.
+    std::string ready = std::string(ABRA_TEST_OUT) + "/window-click-ready.png";
+    std::filesystem::remove(ready);
+    std::string commands = "expect-scene Menu 15\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 6\nscreenshot " + ready + "\n";
+    for (int i = 0; i < 100; ++i)
+        commands += "frames 3\ndump\n";
+    std::string script = test::WriteScript("window-click.txt", commands);
+    std::string driver = test::WriteScript("window-click.sh",
+        // The test programs pin SDL to its dummy video: this one needs the virtual display.
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + std::string(ABRA_BINARY) + " --seed 5 --system-language es --data-dir " +
+        test::FreshDataDir("window-click") + " --script " + script + " &\n"
+        "game=$!\n"
+        "for i in $(seq 1 300); do [ -s " + ready + " ] && break; sleep 0.1; done\n"
+        "sleep 0.3; xdotool mousemove 335 300 click 1\n"
+        "sleep 1; xdotool mousemove 1218 657 click 1\n"
+        "wait $game\n");
+    auto r = test::RunProgram("xvfb-run -a -s '-screen 0 1280x720x24' sh " + driver);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    double ground = 0, highest = -1e9;
+    bool pausedAfterHop = false, pausedBeforeHop = false;
+    for (const std::string& l : Dumps(r.out)) {
+        double y = ObjectNumber(l, "Avatar0", "y");
+        if (highest == -1e9)
+            ground = y;
+        bool paused = l.find("\"pausa\":true,\"avatar\"") != std::string::npos;
+        (highest > ground + 0.1 ? pausedAfterHop : pausedBeforeHop) |= paused;
+        highest = std::max(highest, y);
+    }
+    EXPECT_GT(highest, ground + 0.1) << "the tap above the dinosaur lifted it";
+    EXPECT_FALSE(pausedBeforeHop);
+    EXPECT_TRUE(pausedAfterHop) << "the tap on the pause button paused";
 }

@@ -594,6 +594,35 @@ TEST_F(InputTest, OnlyTheFirstFingerOffTheButtonsSteers)
     EXPECT_NEAR(player->ultimaAltura(), -1.0f - 0.5f, 0.02f) << "the next free finger takes over";
 }
 
+TEST_F(InputTest, APressReleasedBeforeTheNextFrameStillSteersAndPresses)
+{
+    player->Iniciado = true;
+    // The mouse first: once a touch was seen the controller reads fingers only.
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "a touchpad tap" : "a light touch");
+        auto quick = [&](Vec2 at) {
+            if (mouse) {
+                Input::FeedMouseButton(true, at);
+                Input::FeedMouseButton(false, at);
+            } else {
+                TouchBegin(at);
+                TouchEnd(at);
+            }
+        };
+        quick(Px({0, 1.5f}));
+        Step();
+        EXPECT_NEAR(player->ultimaAltura(), 1.5f - 0.5f, 0.02f) << "the press steered";
+        Advance(0.5);
+        quick(Px(ButtonPlace("BotonPausa")));
+        Step(2);
+        EXPECT_TRUE(run->JuegoEnPausa);
+        Advance(0.3);
+        Input::FeedBackKey();
+        Step();
+        ASSERT_FALSE(run->JuegoEnPausa);
+    }
+}
+
 struct ButtonCase {
     const char* name;
     bool mouse;
