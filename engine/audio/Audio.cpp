@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SoundLibrary.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@ struct State {
     SoundLibrary library;
     bool loaded = false;
     bool makesSound = false;
+    bool gamePaused = false;
     std::set<std::string, std::less<>> unknown;
 };
 
@@ -101,6 +103,20 @@ const SoundLibrary& Audio::library()
     }
     return s.library;
 }
+
+void Audio::PauseGame()
+{
+    AudioSource::ForEachLive([](AudioSource& source) { source.HoldForPause(); });
+    S().gamePaused = true;
+}
+
+void Audio::ResumeGame()
+{
+    AudioSource::ForEachLive([](AudioSource& source) { source.ReleaseFromPause(); });
+    S().gamePaused = false;
+}
+
+bool Audio::GamePaused() { return S().gamePaused; }
 
 std::unique_ptr<SpeechEngine> Audio::CreateSpeech(std::shared_ptr<MixerChannel> output)
 {

@@ -159,6 +159,18 @@ double MixerChannel::GetTime() const
     return AudioFormat::SecondsFromFrames(_pendingStart.value_or(0));
 }
 
+void MixerChannel::SetDuckUnderVoice(bool duck)
+{
+    std::lock_guard lock(_core->Lock());
+    _duck = duck;
+}
+
+bool MixerChannel::SpeakingLocked() const
+{
+    return !_paused && _playing && _main.active && _main.kind == AudioClip::Kind::Stream && _main.pcm &&
+           !_main.pcm->Drained();
+}
+
 void MixerChannel::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale)
 {
     if (!clip)
@@ -273,11 +285,12 @@ void MixerChannel::PruneOneShots()
     std::erase_if(_oneShots, [](const Voice& v) { return !v.active; });
 }
 
-void MixerChannel::MixLocked(float* out, int frames, float* scratch)
+void MixerChannel::MixLocked(float* out, float* bus, int frames, float* scratch)
 {
     if (_paused)
         return;
-    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, out, frames, scratch)) {
+    float* own = _duck && _main.kind != AudioClip::Kind::Stream ? bus : out;
+    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, own, frames, scratch)) {
         // A clip that does not loop has ended: the source stops and its position goes back to 0.
         // Its references are dropped later on the main thread, never here.
         _main.active = false;
@@ -293,7 +306,7 @@ void MixerChannel::MixLocked(float* out, int frames, float* scratch)
     // cross-fade never passes through a gap.
     const bool replacementWaits = _playing && _main.active && _main.stream && !_main.started;
     for (auto& v : _fading) {
-        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits)) {
+        if (v.active && !MixVoice(v, false, _volume, own, frames, scratch, replacementWaits)) {
             v.active = false;
             // The worker may free its synthesiser now (an atomic flag; nothing is freed here),
             // even if this source is not touched again for a long time.

@@ -56,6 +56,10 @@ public:
     void SetTime(double seconds);
     double GetTime() const;
 
+    // Music and loops: this source's own clip plays on the mixer's music bus, which dips while
+    // a voice speaks. Its one-shots keep their level.
+    void SetDuckUnderVoice(bool duck);
+
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
     void StopOneShots();
     int OneShotsPlaying() const;
@@ -81,6 +85,10 @@ private:
         bool softEnd = false;                   // the clip does not end in silence
     };
 
+    // Mixer, lock held: whether a voice (a stream clip) is sounding or about to.
+    bool SpeakingLocked() const;
+    bool DucksUnderVoice() const { return _duck; }
+
     // Main thread, mixer lock held.
     void StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& clip, int64_t startFrame, float gain);
     void EndVoice(Voice& voice);
@@ -88,8 +96,9 @@ private:
     // stopping with a click (stop, seek, restart, clip change).
     void RetireVoice(Voice& voice);
     void PruneOneShots();
-    // Mixer, lock held: adds this source's frames to `out` (interleaved stereo).
-    void MixLocked(float* out, int frames, float* scratch);
+    // Mixer, lock held: adds this source's frames to `out` (interleaved stereo); its own clip
+    // goes to `bus` instead when it dips under the voice (one-shots never do).
+    void MixLocked(float* out, float* bus, int frames, float* scratch);
     // Returns false once the voice has ended. `hold` keeps a fading voice at its level (the
     // voice replacing it has no audio yet).
     bool MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold = false);
@@ -100,6 +109,7 @@ private:
     bool _loop = false;
     bool _playing = false;
     bool _paused = false;
+    bool _duck = false;
     std::optional<int64_t> _pendingStart;
     bool _pendingIsCurrent = false;   // a seek while playing already started there
     Voice _main;
