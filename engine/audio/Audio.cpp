@@ -63,8 +63,12 @@ bool Audio::IsOpen() { return S().mixer != nullptr; }
 
 void Audio::Advance(double seconds)
 {
-    if (auto& m = S().mixer; m && !m->IsRealTime())
+    auto& m = S().mixer;
+    if (!m)
+        return;
+    if (!m->IsRealTime())
         m->Render(seconds);
+    m->Collect();
 }
 
 bool Audio::MakesSound() { return S().makesSound; }

@@ -32,6 +32,18 @@ void MixerCore::Add(MixerChannel* source)
     _sources.push_back(source);
 }
 
+void MixerCore::Collect()
+{
+    // Sources are made and destroyed on the main thread only, so the copy stays valid.
+    std::vector<MixerChannel*> sources;
+    {
+        std::lock_guard lock(_mutex);
+        sources = _sources;
+    }
+    for (MixerChannel* source : sources)
+        source->Collect();
+}
+
 void MixerCore::Remove(MixerChannel* source)
 {
     // The caller holds the lock (a source removes itself while it tears its voices down).

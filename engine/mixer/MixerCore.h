@@ -58,6 +58,9 @@ public:
 
     // Sources register themselves: Add takes the lock; Remove expects it held, because a
     // source removes itself in the same locked step that tears its voices down.
+    // Main thread, once a frame: sources drop what their finished voices still hold.
+    void Collect();
+
     void Add(MixerChannel* source);
     void Remove(MixerChannel* source);
     std::mutex& Lock() { return _mutex; }
