@@ -214,9 +214,38 @@ void MidiRenderer::LoadSoundFont()
     _done.notify_all();
 }
 
+void MidiRenderer::UnloadSoundFont()
+{
+    if (!_host || !_soundFont)
+        return;
+    delete_fluid_synth(_host);   // frees the loaded font with it
+    _host = nullptr;
+    _soundFont = nullptr;
+    _unloaded = true;
+}
+
+void MidiRenderer::ReloadSoundFont()
+{
+    if (!_unloaded)
+        return;
+    _unloaded = false;
+    std::string path;
+    {
+        std::lock_guard lock(_mutex);
+        path = _soundFontPath;
+    }
+    _host = new_fluid_synth(_settings);
+    const int id = _host ? fluid_synth_sfload(_host, path.c_str(), 0) : FLUID_FAILED;
+    if (id != FLUID_FAILED)
+        _soundFont = fluid_synth_get_sfont_by_id(_host, id);
+    else
+        Log::Warning("The sound font " + path + " could not be read again; music plays as silence");
+}
+
 void MidiRenderer::Setup(MidiStream& stream)
 {
     stream.started = true;
+    ReloadSoundFont();
     if (_soundFont) {
         stream.synth = new_fluid_synth(_settings);
         fluid_sfont_t* shared = stream.synth ? new_fluid_sfont(SharedName, SharedPreset, SharedIterationStart,
@@ -413,9 +442,16 @@ void MidiRenderer::Run()
         if (!next) {
             // A consumer's wake-up can slip in between the check and the wait; the consumer
             // asks again at its next block, and the timeout is only a last resort.
-            if (_streams.empty())
-                _work.wait(lock);
-            else
+            if (_streams.empty()) {
+                // Nothing to render for a while (the game rests on a screen whose music is
+                // baked): the sound font goes, and comes back (23 ms) with the next piece.
+                if (_work.wait_for(lock, std::chrono::seconds(IdleSecondsBeforeUnload)) == std::cv_status::timeout &&
+                    _streams.empty() && _bakes.empty() && !_quit) {
+                    lock.unlock();
+                    UnloadSoundFont();
+                    lock.lock();
+                }
+            } else
                 _work.wait_for(lock, std::chrono::milliseconds(50));
             continue;
         }

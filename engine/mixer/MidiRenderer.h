@@ -27,6 +27,7 @@ public:
     // ten times a second per piece rather than at every callback.
     static constexpr int AheadFrames = 8192;
     static constexpr int LowFrames = 4096;
+    static constexpr int IdleSecondsBeforeUnload = 10;
 
     MidiRenderer();
     ~MidiRenderer();
@@ -54,6 +55,8 @@ public:
 private:
     void Run();
     void LoadSoundFont();
+    void UnloadSoundFont();
+    void ReloadSoundFont();
     void Setup(MidiStream& stream);
     void RenderChunk(MidiStream& stream, int frames);
     // Synthesises up to `frames` of the stream's piece into `out` (stereo); returns how many,
@@ -80,6 +83,7 @@ private:
     fluid_settings_t* _settings = nullptr;
     fluid_synth_t* _host = nullptr;          // holds the loaded sound font; never renders
     fluid_sfont_t* _soundFont = nullptr;
+    bool _unloaded = false;
     std::vector<float> _chunk;
 
     std::thread _thread;

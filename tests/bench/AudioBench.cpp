@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -186,6 +187,10 @@ void BM_WindowMenuAtRest(benchmark::State& state)
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (FILE* quiet = std::fopen("/dev/null", "w")) {
+                dup2(fileno(quiet), 1);
+                dup2(fileno(quiet), 2);
+            }
             const std::string dir = data.string();
             execl(ABRA_BINARY, ABRA_BINARY, "--data-dir", dir.c_str(), "--log", "/dev/null", (char*)nullptr);
             _exit(127);

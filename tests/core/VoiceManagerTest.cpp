@@ -70,11 +70,14 @@ TEST_F(VoiceManagerTest, RemoteSettingsChangeTheSpanishCultureAndTheSwitchSilenc
     DatosJuego::SetIdioma("es");
     auto* source = MakeManager();
     EXPECT_EQ(VoiceManager::VoiceLanguage, "es-MX");
+    VoiceManager::TTSRead("una frase larga que el interruptor corta por la mitad");
+    ASSERT_TRUE(source->isSpeaking());
     VoiceManager::Instance()->SetVoiceEnabled(false);
+    EXPECT_FALSE(source->isSpeaking()) << "switched off mid-sentence, it stops there";
     EXPECT_FALSE(DatosJuego::Voz());
     VoiceManager::TTSRead("no digas nada");
     EXPECT_FALSE(source->isSpeaking());
-    EXPECT_EQ(VoiceManager::lastSpoken(), "");
+    EXPECT_NE(VoiceManager::lastSpoken(), "no digas nada");
 }
 
 TEST_F(VoiceManagerTest, WithoutAManagerNothingIsSpokenAndItSaysSo)
