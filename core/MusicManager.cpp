@@ -85,6 +85,9 @@ void MusicManager::PlayMusic(std::string_view newMusicName, float newMusicTime)
     AudioSource* next = it->second.Get();
     if (_current.Get() == next) {
         Log::Info("Same music, not restarting: " + _lastMusicName);
+        // A run started again from the pause screen asks for its piece: it goes on.
+        if (next->heldForPause())
+            next->ReleaseFromPause();
         return;
     }
     next->SetTime(newMusicTime);

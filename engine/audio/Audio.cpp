@@ -7,6 +7,7 @@
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SoundLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/time/Time.h"
 #include "engine/voice/SpeechEngine.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ struct State {
     bool loaded = false;
     bool makesSound = false;
     bool gamePaused = false;
+    double timeRunningSince = -1;   // unscaled time at which game time ran again under a pause
     std::set<std::string, std::less<>> unknown;
 };
 
@@ -33,6 +35,7 @@ void Audio::Open(const AudioOptions& options)
 {
     auto& s = S();
     s.mixer.reset();
+    s.gamePaused = false;
     if (options.testing)
         s.mixer = Mixer::ForTesting();
     else if (options.window && !options.mute)
@@ -63,7 +66,19 @@ bool Audio::IsOpen() { return S().mixer != nullptr; }
 
 void Audio::Advance(double seconds)
 {
-    auto& m = S().mixer;
+    auto& s = S();
+    // A pause lasts while game time is stopped. Left from the pause screen (back to the menu,
+    // the run started again), time runs again without a resume: after half a second the held
+    // sounds go on by themselves rather than staying silent for good.
+    if (s.gamePaused) {
+        if (Time::timeScale() <= 0)
+            s.timeRunningSince = -1;
+        else if (s.timeRunningSince < 0)
+            s.timeRunningSince = Time::unscaledTime();
+        else if (Time::unscaledTime() - s.timeRunningSince >= 0.5)
+            ResumeGame();
+    }
+    auto& m = s.mixer;
     if (!m)
         return;
     if (!m->IsRealTime())
@@ -112,6 +127,7 @@ void Audio::PauseGame()
 {
     AudioSource::ForEachLive([](AudioSource& source) { source.HoldForPause(); });
     S().gamePaused = true;
+    S().timeRunningSince = -1;
 }
 
 void Audio::ResumeGame()

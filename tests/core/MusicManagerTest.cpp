@@ -151,6 +151,7 @@ TEST_F(MusicManagerTest, TheGamesPauseHoldsMusicAndLoopsAndGoesOnWhereTheyWere)
     auto* music = Source("MGameplay");
     auto* bubbling = Source("Lcaldero");
     Audio::PauseGame();
+    Time::setTimeScale(0);   // as the run's pause does
     const float musicAt = music->time(), loopAt = bubbling->time();
     Advance(1);
     EXPECT_FLOAT_EQ(music->time(), musicAt);
@@ -158,6 +159,7 @@ TEST_F(MusicManagerTest, TheGamesPauseHoldsMusicAndLoopsAndGoesOnWhereTheyWere)
     MusicManager::PlayEffectLoop("caldero");   // the run asking again under the pause screen
     EXPECT_TRUE(bubbling->heldForPause()) << "a held loop is not started over";
     Audio::ResumeGame();
+    Time::setTimeScale(1);
     Advance(0.5);
     EXPECT_NEAR(music->time(), musicAt + 0.5f, 0.02f);
     EXPECT_NEAR(bubbling->time(), std::fmod(loopAt + 0.5f, bubbling->ClipLength()), 0.02f);
@@ -167,6 +169,19 @@ TEST_F(MusicManagerTest, TheGamesPauseHoldsMusicAndLoopsAndGoesOnWhereTheyWere)
     MusicManager::StopEffectLoop("caldero");
     Audio::ResumeGame();
     EXPECT_FALSE(bubbling->isPlaying());
+
+    // Left from the pause screen: game time runs again without a resume, and the run started
+    // again asks for its piece, which goes on at once; anything else held follows shortly.
+    MusicManager::PlayEffectLoop("caldero");
+    Audio::PauseGame();
+    Time::setTimeScale(0);
+    Advance(1);
+    Time::setTimeScale(1);
+    mm->PlayMusic("Gameplay", 0);
+    EXPECT_FALSE(music->heldForPause());
+    Advance(0.6);
+    EXPECT_FALSE(Audio::GamePaused());
+    EXPECT_FALSE(bubbling->heldForPause());
 }
 
 TEST_F(MusicManagerTest, TheGameRegistersEveryVariantOfAnEffect)
