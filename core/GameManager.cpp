@@ -3,6 +3,7 @@
 
 #include "core/DatosJuego.h"
 #include "core/ImagesManager.h"
+#include "core/LetterManager.h"
 #include "core/VoiceManager.h"
 #include "core/LocalizationManager.h"
 #include "engine/app/Engine.h"
@@ -31,7 +32,9 @@ void GameManager::Awake()
     _personaje = DatosJuego::Personaje();
     // A code outside the interface languages (da, fi, no) leaves the language as it was.
     LocalizationManager::SetLanguage(DatosJuego::Idioma());
-    SetLetraCorrectaGameplay(DatosJuego::LetraGameplay());
+    // A letter saved under another alphabet (the Latin default in Russian) would be read out
+    // as a foreign name: the run starts from this alphabet's first letter instead.
+    SetLetraCorrectaGameplay(LetterManager::LetterOfAlphabet(DatosJuego::LetraGameplay()));
     LeerNivel(false);
 }
 
@@ -118,6 +121,7 @@ void GameManager::SeleccionarIdioma(std::string_view idioma)
     ImagesManager::Initialize(true);
     if (IsRussian())
         DatosJuego::SetLetraLigada(false);
+    SetLetraCorrectaGameplay(LetterManager::LetterOfAlphabet(letraCorrectaGameplay));
 }
 
 bool GameManager::IsRussian() { return LocalizationManager::Language() == "ru"; }

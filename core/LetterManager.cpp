@@ -114,6 +114,21 @@ std::string LetterManager::NextLetter(std::string_view currentLetter)
     return result;
 }
 
+std::string LetterManager::LetterOfAlphabet(std::string_view letter)
+{
+    SetActiveGroups();
+    const std::string first = Unicode::FirstCodePoint(letter);
+    if (!first.empty() && first.size() == letter.size())
+        for (const auto& group : *activeGroups)
+            if (Unicode::Contains(group, first))
+                return first;
+    const bool upper = !first.empty() && Unicode::ToLower(first) != first;
+    const auto order = Unicode::CodePoints(GameManager::IsRussian() ? letterRussianAutomaticOrder : letterAutomaticOrder);
+    const std::string result = upper ? ToUpperLetter(order.front()) : order.front();
+    Log::Info("La letra " + std::string(letter) + " no es del alfabeto; se usa " + result);
+    return result;
+}
+
 std::string LetterManager::RandomActiveLetter(std::string_view letter, bool excludeSelf, bool singleCase)
 {
     auto letters = GetActiveLetters(letter, singleCase);

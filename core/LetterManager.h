@@ -45,6 +45,9 @@ public:
     static std::vector<std::string> GetActiveLetters(int groupLevel, bool singleCase);
     // The letter after currentLetter in the teaching order, in currentLetter's case.
     static std::string NextLetter(std::string_view currentLetter);
+    // The letter when the active alphabet teaches it; otherwise the alphabet's first taught
+    // letter in the same case (a Latin "A" in Russian becomes "А").
+    static std::string LetterOfAlphabet(std::string_view letter);
     // A random letter of GetActiveLetters(letter, singleCase); with excludeSelf never the letter
     // itself in either case. "A" when there is no letter to draw from.
     static std::string RandomActiveLetter(std::string_view letter, bool excludeSelf, bool singleCase);

@@ -63,6 +63,13 @@ void MusicManager::RegisterClips(std::string_view name, std::vector<std::string>
 
 bool MusicManager::IsMusicRegistered(std::string_view name) { return s_audioSources.count(name) > 0; }
 
+const std::vector<std::string>& MusicManager::EffectClips(std::string_view name)
+{
+    static const std::vector<std::string> none;
+    auto it = s_audioClips.find(name);
+    return it == s_audioClips.end() ? none : it->second;
+}
+
 void MusicManager::PlayMusic(std::string_view newMusicName, float newMusicTime)
 {
     _lastMusicName = std::string(newMusicName);
@@ -78,6 +85,9 @@ void MusicManager::PlayMusic(std::string_view newMusicName, float newMusicTime)
     AudioSource* next = it->second.Get();
     if (_current.Get() == next) {
         Log::Info("Same music, not restarting: " + _lastMusicName);
+        // A run started again from the pause screen asks for its piece: it goes on.
+        if (next->heldForPause())
+            next->ReleaseFromPause();
         return;
     }
     next->SetTime(newMusicTime);
@@ -172,8 +182,16 @@ void MusicManager::SetMusic(bool on)
     if (on) {
         // The last piece asked for starts again from its beginning, heard or not.
         PlayMusic(_lastMusicName, 0);
+        for (const auto& name : s_wantedLoops)
+            if (auto it = s_loopSources.find(name); it != s_loopSources.end())
+                if (auto* s = it->second.Get(); s && !s->isPlaying())
+                    s->Play();
     } else {
         StopAll();
+        // A cauldron bubbling on after the switch went off would tell a parent it is broken.
+        for (auto& [name, ref] : s_loopSources)
+            if (auto* s = ref.Get(); s && s->isPlaying())
+                s->Stop();
     }
     DatosJuego::SetSonido(on);
 }
@@ -203,12 +221,15 @@ void MusicManager::PlayEffect(std::string_view effectName, bool /*loop*/)
     const std::string& clip = clips[engine::Random::Range(0, int(clips.size()))];
     if (auto* source = s_effectsSources[s_nextEffectSource].Get())
         source->PlayOneShot(clip);
+    ++s_clipsPlayed[clip];
     s_nextEffectSource = (s_nextEffectSource + 1) % s_numEffectSources;
 }
 
 void MusicManager::PlayEffectLoop(std::string_view effectName)
 {
     auto it = s_loopSources.find(effectName);
+    if (it != s_loopSources.end())
+        s_wantedLoops.emplace(effectName);
     if (it != s_loopSources.end() && isMusicOn) {
         if (auto* s = it->second.Get(); s && !s->isPlaying())
             s->Play();
@@ -220,6 +241,8 @@ void MusicManager::PlayEffectLoop(std::string_view effectName)
 void MusicManager::StopEffectLoop(std::string_view effectName)
 {
     auto it = s_loopSources.find(effectName);
+    if (auto w = s_wantedLoops.find(effectName); w != s_wantedLoops.end())
+        s_wantedLoops.erase(w);
     if (it != s_loopSources.end() && isMusicOn) {
         if (auto* s = it->second.Get(); s && s->isPlaying())
             s->Stop();
@@ -232,6 +255,10 @@ void MusicManager::Inspect(engine::JsonWriter& out) const
 {
     out.Field("music", isMusicOn).Field("current", _current ? _current->clip() : std::string());
     out.Field("lastMusic", _lastMusicName).Field("pausa", _pausa);
+    out.BeginObject("efectos");
+    for (const auto& [clip, times] : s_clipsPlayed)
+        out.Field(clip, times);
+    out.EndObject();
 }
 
 void MusicManager::ResetShared()
@@ -243,6 +270,8 @@ void MusicManager::ResetShared()
     s_audioSources.clear();
     s_loopSources.clear();
     s_audioClips.clear();
+    s_wantedLoops.clear();
+    s_clipsPlayed.clear();
     s_tablesExist = false;
     isMusicOn = true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     void MixMusic(std::string_view newMusicName);
     void StopAll();
     bool Music() const { return isMusicOn; }
+    // The sound switch, for the menu's toggle: off silences the music and the effect loops
+    // playing now; on brings back the last piece asked for and the loops the scene still wants
+    // (the ones playing at the switch, and any asked for while it was off). Saved.
     void SetMusic(bool on);
     bool Pausa() const { return _pausa; }
     void SetPausa(bool pausa);
@@ -70,6 +74,8 @@ public:
     static void RegisterClips(std::string_view name, std::vector<std::string> clips);
     static bool IsMusicRegistered(std::string_view name);
     static int nextEffectSource() { return s_nextEffectSource; }
+    // The clips registered for an effect (empty for an unknown name).
+    static const std::vector<std::string>& EffectClips(std::string_view name);
     // Back to the state of a new process (tests).
     static void ResetShared();
 
@@ -86,6 +92,11 @@ private:
     static inline std::map<std::string, engine::Ref<engine::AudioSource>, std::less<>> s_loopSources;
     static inline std::map<std::string, std::vector<std::string>, std::less<>> s_audioClips;
     static inline bool s_tablesExist = false;
+    // Loops the scenes want to hear: started and not stopped, whether or not the switch let
+    // them sound, so switching the sound back on brings them back.
+    static inline std::set<std::string, std::less<>> s_wantedLoops;
+    // How often each effect clip was drawn, for `dump` (QA hears whether the variants turn).
+    static inline std::map<std::string, int, std::less<>> s_clipsPlayed;
     static inline bool isMusicOn = true;
 
     bool _pausa = false;

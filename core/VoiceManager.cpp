@@ -5,6 +5,7 @@
 
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
+#include "core/LocalizationManager.h"
 #include "engine/app/Services.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
@@ -61,7 +62,13 @@ std::string VoiceManager::CultureFor(std::string_view idioma)
 void VoiceManager::InitializeTTS()
 {
     initialized = true;
-    VoiceLanguage = CultureFor(DatosJuego::Idioma());
+    // A saved code the texts do not have (da, fi, no from the device) keeps its place in the
+    // saved data, but the voice reads the texts shown: a Danish voice spelling out Spanish
+    // sentences helps nobody.
+    const std::string idioma = DatosJuego::Idioma();
+    VoiceLanguage = CultureFor(LocalizationManager::IsInterfaceLanguage(idioma) || LocalizationManager::Language().empty()
+                                   ? idioma
+                                   : LocalizationManager::Language());
     Log::Info("Initialize language: " + VoiceLanguage);
     Log::Info("Engine name: " + engine::Audio::SpeechEngineName());
 }
@@ -117,6 +124,10 @@ void VoiceManager::SetVoiceEnabled(bool enabled)
 {
     _voiceEnabled = enabled;
     DatosJuego::SetVoz(enabled);
+    // Switched off mid-sentence, the voice stops there.
+    if (!enabled && s_voiceManager)
+        if (auto* source = s_voiceManager->_audioSource.Get())
+            source->Stop();
 }
 
 void VoiceManager::Inspect(engine::JsonWriter& out) const

@@ -80,8 +80,9 @@ void BuildAudio(Scene& s)
     for (auto& name : Audio::library().Names())
         if (!playedOtherwise.count(name))
             effects.insert(name);
+    // An effect with alternatives registers each of them, so every play draws one.
     for (auto& name : effects)
-        clips->AddComponent<AudioClipRegister>(name, std::vector<std::string>{name});
+        clips->AddComponent<AudioClipRegister>(name, Audio::library().VariantNames(name));
 }
 
 void BuildCompany(Scene& s)

@@ -3,9 +3,11 @@
 
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SoundLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/time/Time.h"
 #include "engine/voice/SpeechEngine.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ struct State {
     SoundLibrary library;
     bool loaded = false;
     bool makesSound = false;
+    bool gamePaused = false;
+    double timeRunningSince = -1;   // unscaled time at which game time ran again under a pause
     std::set<std::string, std::less<>> unknown;
 };
 
@@ -31,6 +35,7 @@ void Audio::Open(const AudioOptions& options)
 {
     auto& s = S();
     s.mixer.reset();
+    s.gamePaused = false;
     if (options.testing)
         s.mixer = Mixer::ForTesting();
     else if (options.window && !options.mute)
@@ -61,8 +66,24 @@ bool Audio::IsOpen() { return S().mixer != nullptr; }
 
 void Audio::Advance(double seconds)
 {
-    if (auto& m = S().mixer; m && !m->IsRealTime())
+    auto& s = S();
+    // A pause lasts while game time is stopped. Left from the pause screen (back to the menu,
+    // the run started again), time runs again without a resume: after half a second the held
+    // sounds go on by themselves rather than staying silent for good.
+    if (s.gamePaused) {
+        if (Time::timeScale() <= 0)
+            s.timeRunningSince = -1;
+        else if (s.timeRunningSince < 0)
+            s.timeRunningSince = Time::unscaledTime();
+        else if (Time::unscaledTime() - s.timeRunningSince >= 0.5)
+            ResumeGame();
+    }
+    auto& m = s.mixer;
+    if (!m)
+        return;
+    if (!m->IsRealTime())
         m->Render(seconds);
+    m->Collect();
 }
 
 bool Audio::MakesSound() { return S().makesSound; }
@@ -101,6 +122,21 @@ const SoundLibrary& Audio::library()
     }
     return s.library;
 }
+
+void Audio::PauseGame()
+{
+    AudioSource::ForEachLive([](AudioSource& source) { source.HoldForPause(); });
+    S().gamePaused = true;
+    S().timeRunningSince = -1;
+}
+
+void Audio::ResumeGame()
+{
+    AudioSource::ForEachLive([](AudioSource& source) { source.ReleaseFromPause(); });
+    S().gamePaused = false;
+}
+
+bool Audio::GamePaused() { return S().gamePaused; }
 
 std::unique_ptr<SpeechEngine> Audio::CreateSpeech(std::shared_ptr<MixerChannel> output)
 {

@@ -41,6 +41,16 @@ public:
     static const std::vector<std::shared_ptr<AudioClip>>& Clips(std::string_view name);
     static const SoundLibrary& library();
 
+    // The game's pause: every source playing its own clip (music, effect loops) holds where it
+    // is; speech goes on, one-shots ring out and new sounds play, so the pause screen still
+    // answers. ResumeGame goes on with exactly the sources PauseGame held; a source stopped or
+    // played again meanwhile is no longer held. The pause belongs with stopped game time: when
+    // time runs for half a second without a resume (the run was left from the pause screen),
+    // the game's sound goes on by itself.
+    static void PauseGame();
+    static void ResumeGame();
+    static bool GamePaused();
+
     // Speech through a source: a voice found for the culture (exact, then the same language in
     // another region, else silence).
     static std::unique_ptr<SpeechEngine> CreateSpeech(std::shared_ptr<MixerChannel> output);

@@ -1,6 +1,9 @@
 // Abracadino — sound sources on game objects.
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/mixer/AudioClip.h"
 #include "engine/mixer/MixerChannel.h"
 #include "engine/core/Log.h"
@@ -24,13 +27,31 @@ bool SplitVoiceClip(std::string_view clip, std::string_view& culture, std::strin
     text = clip.substr(colon + 1);
     return true;
 }
+
+// Every live source, for the game's pause; main thread only.
+std::vector<AudioSource*>& LiveSources()
+{
+    static std::vector<AudioSource*> live;
+    return live;
+}
+
 } // namespace
 
-AudioSource::AudioSource() = default;
-AudioSource::AudioSource(std::string clipName) : _clip(std::move(clipName)) {}
+AudioSource::AudioSource() { LiveSources().push_back(this); }
+AudioSource::AudioSource(std::string clipName) : _clip(std::move(clipName)) { LiveSources().push_back(this); }
+
+void AudioSource::ForEachLive(const std::function<void(AudioSource&)>& visit)
+{
+    // A copy: a visit may create or destroy sources.
+    const auto live = LiveSources();
+    for (AudioSource* s : live)
+        if (std::find(LiveSources().begin(), LiveSources().end(), s) != LiveSources().end())
+            visit(*s);
+}
 
 AudioSource::~AudioSource()
 {
+    std::erase(LiveSources(), this);
     _speech.reset();
     if (_sound)
         _sound->Stop();
@@ -45,6 +66,7 @@ void AudioSource::EnsureSound()
         return;
     _sound->SetVolume(_volume);
     _sound->SetLoop(_loop);
+    _sound->SetDuckUnderVoice(_duck);
     std::string_view culture, text;
     if (!_clip.empty() && !SplitVoiceClip(_clip, culture, text))
         _sound->SetClip(Audio::Clip(_clip));
@@ -75,6 +97,30 @@ void AudioSource::SetLoop(bool loop)
         _sound->SetLoop(loop);
 }
 
+void AudioSource::SetDuckUnderVoice(bool duck)
+{
+    _duck = duck;
+    if (_sound)
+        _sound->SetDuckUnderVoice(duck);
+}
+
+void AudioSource::HoldForPause()
+{
+    if (_held || !_playing || _paused || !_sound || !_sound->IsPlaying())
+        return;
+    _held = true;
+    _sound->Pause();
+}
+
+void AudioSource::ReleaseFromPause()
+{
+    if (!_held)
+        return;
+    _held = false;
+    if (_sound)
+        _sound->UnPause();
+}
+
 void AudioSource::Awake()
 {
     if (playOnAwake)
@@ -93,6 +139,7 @@ void AudioSource::Play()
     EnsureSound();
     _playing = true;
     _paused = false;
+    _held = false;
     if (_sound)
         _sound->Play();
 }
@@ -101,6 +148,7 @@ void AudioSource::Stop()
 {
     _playing = false;
     _paused = false;
+    _held = false;
     if (_speech)
         _speech->Stop();
     if (_sound)
@@ -118,12 +166,17 @@ void AudioSource::Pause()
 void AudioSource::UnPause()
 {
     _paused = false;
+    _held = false;
     if (_sound)
         _sound->UnPause();
 }
 
 bool AudioSource::isPlaying() const
 {
+    // Held by the game's pause it still counts as playing: a loop asked for again is not
+    // restarted, and one asked to stop does stop.
+    if (_held)
+        return true;
     if (_speech && _speech->IsSpeaking())
         return true;
     if (_sound)

@@ -2,6 +2,7 @@
 // play/stop/pause, and one-shots that overlap whatever it plays.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ public:
     void OnDisable() override;
     const char* TypeName() const override { return "AudioSource"; }
 
+    // The game's pause (Audio::PauseGame): a source playing its clip holds it; released, it
+    // goes on. Stop and Play in between end the hold.
+    void HoldForPause();
+    void ReleaseFromPause();
+    bool heldForPause() const { return _held; }
+    // What a source plays as its own clip (music, a loop, a sting) dips under the voice, so an
+    // instruction is always understood; one-shots and speech keep their level. On by default.
+    void SetDuckUnderVoice(bool duck);
+    static void ForEachLive(const std::function<void(AudioSource&)>& visit);
+
     // The source the mixer plays, or nullptr while there is no sound at all.
     MixerChannel* sound() const { return _sound.get(); }
 
@@ -62,6 +73,8 @@ private:
     bool _loop = false;
     bool _paused = false;
     bool _playing = false;
+    bool _held = false;
+    bool _duck = true;
     std::shared_ptr<MixerChannel> _sound;
     std::unique_ptr<SpeechEngine> _speech;
     std::string _voiceName;

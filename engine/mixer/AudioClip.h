@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/mixer/MidiSequence.h"
+#include "engine/mixer/MidiStream.h"
 #include "engine/mixer/PcmStream.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ public:
     // Samples kind: the samples, made now if they were not yet. Main thread before playing.
     const std::vector<float>& Samples() const;
     const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
+    // MIDI kind, main thread: the piece rendered into memory while anything plays it (see
+    // MidiRenderer::Bake); once nothing does, it is freed.
+    std::shared_ptr<BakedPiece> Baked() const { return _baked.lock(); }
+    void SetBaked(const std::shared_ptr<BakedPiece>& piece) const { _baked = piece; }
     const std::shared_ptr<PcmStream>& Stream() const { return _stream; }
 
     AudioClip(Kind kind, std::string name);
@@ -68,6 +73,7 @@ private:
     std::string _recipe;
     float _pitch = 1.0f;
     std::shared_ptr<const MidiSequence> _sequence;
+    mutable std::weak_ptr<BakedPiece> _baked;
     std::shared_ptr<PcmStream> _stream;
 };
 

@@ -214,9 +214,38 @@ void MidiRenderer::LoadSoundFont()
     _done.notify_all();
 }
 
+void MidiRenderer::UnloadSoundFont()
+{
+    if (!_host || !_soundFont)
+        return;
+    delete_fluid_synth(_host);   // frees the loaded font with it
+    _host = nullptr;
+    _soundFont = nullptr;
+    _unloaded = true;
+}
+
+void MidiRenderer::ReloadSoundFont()
+{
+    if (!_unloaded)
+        return;
+    _unloaded = false;
+    std::string path;
+    {
+        std::lock_guard lock(_mutex);
+        path = _soundFontPath;
+    }
+    _host = new_fluid_synth(_settings);
+    const int id = _host ? fluid_synth_sfload(_host, path.c_str(), 0) : FLUID_FAILED;
+    if (id != FLUID_FAILED)
+        _soundFont = fluid_synth_get_sfont_by_id(_host, id);
+    else
+        Log::Warning("The sound font " + path + " could not be read again; music plays as silence");
+}
+
 void MidiRenderer::Setup(MidiStream& stream)
 {
     stream.started = true;
+    ReloadSoundFont();
     if (_soundFont) {
         stream.synth = new_fluid_synth(_settings);
         fluid_sfont_t* shared = stream.synth ? new_fluid_sfont(SharedName, SharedPreset, SharedIterationStart,
@@ -250,14 +279,80 @@ void MidiRenderer::Free(MidiStream& stream)
 
 void MidiRenderer::RenderChunk(MidiStream& stream, int frames)
 {
+    bool ended = false;
+    const int done = Synthesize(stream, _chunk.data(), frames, ended);
+    if (done > 0)
+        stream.Write(_chunk.data(), done);
+    if (ended) {
+        Free(stream);
+        stream.MarkEndWritten();
+    }
+}
+
+std::shared_ptr<BakedPiece> MidiRenderer::Bake(std::shared_ptr<const MidiSequence> sequence)
+{
+    auto piece = std::make_shared<BakedPiece>();
+    piece->length = sequence ? sequence->LengthFrames() : 0;
+    {
+        std::lock_guard lock(_mutex);
+        _bakes.push_back({piece, std::make_shared<MidiStream>(std::move(sequence), 0, true), 0});
+    }
+    _work.notify_one();
+    return piece;
+}
+
+void MidiRenderer::WaitFor(const BakedPiece& piece)
+{
+    std::unique_lock lock(_mutex);
+    _work.notify_one();
+    _done.wait(lock, [&] { return piece.ready.load(std::memory_order_acquire) || _quit; });
+}
+
+void MidiRenderer::BakeChunk()
+{
+    // Worker, without the lock: the job stays at the front until it is done.
+    BakeJob* job = nullptr;
+    {
+        std::lock_guard lock(_mutex);
+        if (_bakes.empty())
+            return;
+        job = &_bakes.front();
+    }
+    BakedPiece& piece = *job->piece;
+    const int64_t length = piece.length;
+    // Rendering goes on round the loop for two seconds more, each frame overwriting the one a
+    // pass earlier: the opening then carries the release tails and reverb of the loop's end,
+    // as every later pass does, and a short loop is taken from its settled passes.
+    const int64_t tail = 2 * AudioFormat::SampleRate;
+    if (piece.frames.empty())
+        piece.frames.assign(std::size_t(std::max<int64_t>(length, 0)) * 2, 0);
+    bool ended = false;
+    const int n = length > 0 ? Synthesize(*job->state, _chunk.data(), int(std::min<int64_t>(ChunkFrames, length + tail - job->done)), ended) : 0;
+    for (int i = 0; i < n; ++i) {
+        const int64_t at = (job->done + i) % std::max<int64_t>(length, 1);
+        for (int c = 0; c < 2; ++c) {
+            const float v = std::clamp(_chunk[std::size_t(i) * 2 + c], -1.0f, 1.0f);
+            piece.frames[std::size_t(at) * 2 + c] = int16_t(std::lrint(v * 32767.0f));
+        }
+    }
+    job->done += n;
+    if (job->done < length + tail && n > 0)
+        return;
+    Free(*job->state);
+    std::lock_guard lock(_mutex);
+    piece.ready.store(true, std::memory_order_release);
+    _bakes.erase(_bakes.begin());
+}
+
+int MidiRenderer::Synthesize(MidiStream& stream, float* buf, int frames, bool& ended)
+{
     if (!stream.started)
         Setup(stream);
     const MidiSequence& seq = *stream.Sequence();
     const auto& events = seq.Events();
     const int64_t length = seq.LengthFrames();
-    float* buf = _chunk.data();
     int done = 0;
-    bool ended = false;
+    ended = false;
     while (done < frames) {
         if (stream.cursor >= length) {
             while (stream.nextEvent < events.size())
@@ -297,12 +392,7 @@ void MidiRenderer::RenderChunk(MidiStream& stream, int frames)
         stream.cursor += n;
         done += n;
     }
-    if (done > 0)
-        stream.Write(buf, done);
-    if (ended) {
-        Free(stream);
-        stream.MarkEndWritten();
-    }
+    return done;
 }
 
 void MidiRenderer::Run()
@@ -341,12 +431,27 @@ void MidiRenderer::Run()
             _done.notify_all();
             continue;
         }
+        if (!next && !_bakes.empty()) {
+            // Spare time: a piece to bake. Live streams are looked at again after each chunk.
+            lock.unlock();
+            BakeChunk();
+            lock.lock();
+            _done.notify_all();
+            continue;
+        }
         if (!next) {
             // A consumer's wake-up can slip in between the check and the wait; the consumer
             // asks again at its next block, and the timeout is only a last resort.
-            if (_streams.empty())
-                _work.wait(lock);
-            else
+            if (_streams.empty()) {
+                // Nothing to render for a while (the game rests on a screen whose music is
+                // baked): the sound font goes, and comes back (23 ms) with the next piece.
+                if (_work.wait_for(lock, std::chrono::seconds(IdleSecondsBeforeUnload)) == std::cv_status::timeout &&
+                    _streams.empty() && _bakes.empty() && !_quit) {
+                    lock.unlock();
+                    UnloadSoundFont();
+                    lock.lock();
+                }
+            } else
                 _work.wait_for(lock, std::chrono::milliseconds(50));
             continue;
         }
@@ -360,6 +465,9 @@ void MidiRenderer::Run()
     for (auto& s : _streams)
         Free(*s);
     _streams.clear();
+    for (auto& job : _bakes)
+        Free(*job.state);
+    _bakes.clear();
     if (_host)
         delete_fluid_synth(_host);
     if (_settings)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@ public:
     // ten times a second per piece rather than at every callback.
     static constexpr int AheadFrames = 8192;
     static constexpr int LowFrames = 4096;
+    static constexpr int IdleSecondsBeforeUnload = 10;
 
     MidiRenderer();
     ~MidiRenderer();
@@ -34,6 +36,12 @@ public:
 
     // A new stream rendering the sequence from startFrame (already inside the piece).
     std::shared_ptr<MidiStream> Start(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop);
+    // Renders a looping piece once, whole, in the worker's spare time (live streams first): a
+    // piece that has rung through once then plays from memory, and no synthesiser runs while
+    // the game rests on a screen with its music. Ready when `ready` is set.
+    std::shared_ptr<BakedPiece> Bake(std::shared_ptr<const MidiSequence> sequence);
+    // Blocks until the piece is baked (renders that may wait: recording, tests).
+    void WaitFor(const BakedPiece& piece);
     // The consumer took frames; the worker tops the rings up. Never blocks.
     void Wake();
     // Blocks until the stream holds `frames` or its end. Only for renders that may wait
@@ -47,14 +55,26 @@ public:
 private:
     void Run();
     void LoadSoundFont();
+    void UnloadSoundFont();
+    void ReloadSoundFont();
     void Setup(MidiStream& stream);
     void RenderChunk(MidiStream& stream, int frames);
+    // Synthesises up to `frames` of the stream's piece into `out` (stereo); returns how many,
+    // and sets `ended` at the end of a piece that does not loop.
+    int Synthesize(MidiStream& stream, float* out, int frames, bool& ended);
+    void BakeChunk();
     void Free(MidiStream& stream);
 
     std::mutex _mutex;
     std::condition_variable _work;   // new streams, consumed frames, releases, quit
     std::condition_variable _done;   // a chunk was written, or the sound font was tried
     std::vector<std::shared_ptr<MidiStream>> _streams;
+    struct BakeJob {
+        std::shared_ptr<BakedPiece> piece;
+        std::shared_ptr<MidiStream> state;   // the synthesiser and its place, looping
+        int64_t done = 0;                    // frames rendered: one pass plus the join's tail
+    };
+    std::deque<BakeJob> _bakes;   // the worker renders the front one without the lock
     bool _quit = false;
     bool _ready = false;
     std::string _soundFontPath;
@@ -63,6 +83,7 @@ private:
     fluid_settings_t* _settings = nullptr;
     fluid_synth_t* _host = nullptr;          // holds the loaded sound font; never renders
     fluid_sfont_t* _soundFont = nullptr;
+    bool _unloaded = false;
     std::vector<float> _chunk;
 
     std::thread _thread;

@@ -13,6 +13,16 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace engine {
 
+// A looping piece rendered once, whole, into memory: stereo S16 frames for one pass, whose
+// opening already holds the tails that ring over from the pass before, so read round and
+// round it joins exactly as the synthesiser would. Written by the render worker; `ready`
+// (release/acquire) hands it over, after which it never changes.
+struct BakedPiece {
+    std::vector<int16_t> frames;   // interleaved stereo
+    std::atomic<bool> ready{false};
+    int64_t length = 0;
+};
+
 // The ring is single-producer (the render worker) and single-consumer (whoever mixes): no lock,
 // only the two counters. Everything under "worker only" is touched by the worker thread alone.
 class MidiStream {

@@ -87,6 +87,8 @@ void Mixer::RenderInto(std::span<float> interleaved)
     _renderedSeconds = AudioFormat::SecondsFromFrames(_renderedFrames);
 }
 
+void Mixer::Collect() { _core->Collect(); }
+
 void Mixer::SetMasterVolume(float volume) { _core->SetMasterVolume(volume); }
 
 float Mixer::MasterVolume() const { return _core->MasterVolume(); }

@@ -43,6 +43,9 @@ public:
     // never with the sound card, whose own thread pulls.
     void RenderInto(std::span<float> interleaved);
 
+    // Main thread, once a frame: frees what finished sounds still hold.
+    void Collect();
+
     void SetMasterVolume(float volume);   // 0..1
     float MasterVolume() const;
 

@@ -17,15 +17,39 @@ namespace {
 constexpr int FadeFrames = 256;
 constexpr float SilentLevel = 1e-3f;
 
+} // namespace
+
 // Samples kind clips are made on first use; doing it before taking the mixer's lock keeps the
 // device thread from waiting on a recipe.
-void PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip)
+void MixerChannel::PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bool loop)
 {
     if (clip && clip->GetKind() == AudioClip::Kind::Samples)
         clip->Samples();
+    MidiRenderer* renderer = _core->Renderer();
+    if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !loop || !renderer || !_core->MayWait())
+        return;
+    auto baked = clip->Baked();
+    if (!baked) {
+        baked = renderer->Bake(clip->Sequence());
+        clip->SetBaked(baked);
+    }
+    renderer->WaitFor(*baked);
+    _waitedFor = baked;   // held until the voice takes it
 }
 
-} // namespace
+void MixerChannel::Collect()
+{
+    std::lock_guard lock(_core->Lock());
+    std::erase_if(_fading, [this](Voice& v) {
+        if (v.active)
+            return false;
+        EndVoice(v);
+        return true;
+    });
+    PruneOneShots();
+    if (!_main.active && (_main.clip || _main.stream || _main.baked))
+        EndVoice(_main);
+}
 
 MixerChannel::MixerChannel(std::shared_ptr<MixerCore> core) : _core(std::move(core))
 {
@@ -46,7 +70,7 @@ MixerChannel::~MixerChannel()
 
 void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
 {
-    PrepareOutsideLock(clip);
+    PrepareOutsideLock(clip, false);
     std::lock_guard lock(_core->Lock());
     RetireVoice(_main);
     _clip = std::move(clip);
@@ -57,7 +81,7 @@ void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
 
 void MixerChannel::Play()
 {
-    PrepareOutsideLock(_clip);
+    PrepareOutsideLock(_clip, _loop);
     std::lock_guard lock(_core->Lock());
     _paused = false;
     if (_pendingIsCurrent && _playing && _main.active) {
@@ -159,6 +183,18 @@ double MixerChannel::GetTime() const
     return AudioFormat::SecondsFromFrames(_pendingStart.value_or(0));
 }
 
+void MixerChannel::SetDuckUnderVoice(bool duck)
+{
+    std::lock_guard lock(_core->Lock());
+    _duck = duck;
+}
+
+bool MixerChannel::SpeakingLocked() const
+{
+    return !_paused && _playing && _main.active && _main.kind == AudioClip::Kind::Stream && _main.pcm &&
+           !_main.pcm->Drained();
+}
+
 void MixerChannel::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale)
 {
     if (!clip)
@@ -167,7 +203,7 @@ void MixerChannel::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScal
         Log::Warning("A stream clip cannot play as a one-shot: " + clip->Name());
         return;
     }
-    PrepareOutsideLock(clip);
+    PrepareOutsideLock(clip, false);
     const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f;
     std::lock_guard lock(_core->Lock());
     PruneOneShots();
@@ -232,8 +268,22 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
     } else if (startFrame > 0) {
         voice.applied = 0.0f;
     }
-    if (voice.kind == AudioClip::Kind::Midi && _core->Renderer())
-        voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
+    if (voice.kind != AudioClip::Kind::Midi || !_core->Renderer())
+        return;
+    if (loop) {
+        // A loop is baked the first time it plays; until then the worker renders it live.
+        voice.baked = clip->Baked();
+        if (!voice.baked) {
+            voice.baked = _core->Renderer()->Bake(clip->Sequence());
+            clip->SetBaked(voice.baked);
+        }
+        _waitedFor.reset();
+        if (voice.baked->ready.load(std::memory_order_acquire) && voice.baked->length == voice.length) {
+            voice.fromMemory = true;
+            return;
+        }
+    }
+    voice.stream = _core->Renderer()->Start(clip->Sequence(), startFrame, loop);
 }
 
 void MixerChannel::EndVoice(Voice& voice)
@@ -273,11 +323,12 @@ void MixerChannel::PruneOneShots()
     std::erase_if(_oneShots, [](const Voice& v) { return !v.active; });
 }
 
-void MixerChannel::MixLocked(float* out, int frames, float* scratch)
+void MixerChannel::MixLocked(float* out, float* bus, int frames, float* scratch)
 {
     if (_paused)
         return;
-    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, out, frames, scratch)) {
+    float* own = _duck && _main.kind != AudioClip::Kind::Stream ? bus : out;
+    if (_playing && _main.active && !MixVoice(_main, _loop, _volume, own, frames, scratch)) {
         // A clip that does not loop has ended: the source stops and its position goes back to 0.
         // Its references are dropped later on the main thread, never here.
         _main.active = false;
@@ -293,7 +344,7 @@ void MixerChannel::MixLocked(float* out, int frames, float* scratch)
     // cross-fade never passes through a gap.
     const bool replacementWaits = _playing && _main.active && _main.stream && !_main.started;
     for (auto& v : _fading) {
-        if (v.active && !MixVoice(v, false, _volume, out, frames, scratch, replacementWaits)) {
+        if (v.active && !MixVoice(v, false, _volume, own, frames, scratch, replacementWaits)) {
             v.active = false;
             // The worker may free its synthesiser now (an atomic flag; nothing is freed here),
             // even if this source is not touched again for a long time.
@@ -301,6 +352,29 @@ void MixerChannel::MixLocked(float* out, int frames, float* scratch)
                 v.stream->Release();
         }
     }
+}
+
+int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, bool& ended)
+{
+    const int16_t* pcm = voice.baked->frames.data();
+    const int64_t length = voice.baked->length;
+    constexpr float Scale = 1.0f / 32768.0f;
+    int i = 0;
+    for (; i < frames; ++i) {
+        if (voice.cursor >= length) {
+            if (!loop) {
+                ended = true;
+                break;
+            }
+            voice.cursor = 0;
+        }
+        if (out) {
+            out[i * 2] = float(pcm[voice.cursor * 2]) * Scale;
+            out[i * 2 + 1] = float(pcm[voice.cursor * 2 + 1]) * Scale;
+        }
+        ++voice.cursor;
+    }
+    return i;
 }
 
 bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold)
@@ -348,6 +422,30 @@ bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, i
         break;
     }
     case AudioClip::Kind::Midi: {
+        const BakedPiece* baked = voice.baked.get();
+        if (baked && !voice.fromMemory && voice.stream && baked->ready.load(std::memory_order_acquire)) {
+            // The bake has caught up: from memory at this very frame, the live render fading
+            // out under it over the block, and the worker lets its synthesiser go.
+            float live[MixerCore::BlockFrames * 2];
+            const int n = voice.started ? voice.stream->Read(live, frames) : 0;
+            ReadBaked(voice, loop, scratch, frames, ended);
+            for (int i = 0; i < n; ++i) {
+                const float t = float(i + 1) / float(frames);
+                scratch[i * 2] = scratch[i * 2] * t + live[i * 2] * (1.0f - t);
+                scratch[i * 2 + 1] = scratch[i * 2 + 1] * t + live[i * 2 + 1] * (1.0f - t);
+            }
+            voice.stream->Release();
+            voice.fromMemory = true;
+            voice.started = true;
+            got = frames;
+            stereo = true;
+            break;
+        }
+        if (voice.fromMemory) {
+            got = ReadBaked(voice, loop, synthesize ? scratch : nullptr, frames, ended);
+            stereo = true;
+            break;
+        }
         if (!voice.stream) {
             // Nothing listens: keep time against the piece's length.
             got = frames;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/mixer/AudioClip.h"
+#include "engine/mixer/MidiStream.h"
 
 namespace engine {
 
@@ -56,6 +57,10 @@ public:
     void SetTime(double seconds);
     double GetTime() const;
 
+    // Music and loops: this source's own clip plays on the mixer's music bus, which dips while
+    // a voice speaks. Its one-shots keep their level.
+    void SetDuckUnderVoice(bool duck);
+
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
     void StopOneShots();
     int OneShotsPlaying() const;
@@ -68,6 +73,8 @@ private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;        // held here, dropped on the main thread only
         std::shared_ptr<MidiStream> stream;     // MIDI rendered by the worker
+        std::shared_ptr<BakedPiece> baked;      // a looping piece, once rendered whole
+        bool fromMemory = false;                // playing `baked` (the stream is let go)
         AudioClip::Kind kind = AudioClip::Kind::Samples;
         const float* samples = nullptr;
         PcmStream* pcm = nullptr;
@@ -81,6 +88,13 @@ private:
         bool softEnd = false;                   // the clip does not end in silence
     };
 
+    // Main thread: drops what finished voices still hold (a baked piece nobody plays is freed).
+    void Collect();
+
+    // Mixer, lock held: whether a voice (a stream clip) is sounding or about to.
+    bool SpeakingLocked() const;
+    bool DucksUnderVoice() const { return _duck; }
+
     // Main thread, mixer lock held.
     void StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& clip, int64_t startFrame, float gain);
     void EndVoice(Voice& voice);
@@ -88,11 +102,17 @@ private:
     // stopping with a click (stop, seek, restart, clip change).
     void RetireVoice(Voice& voice);
     void PruneOneShots();
-    // Mixer, lock held: adds this source's frames to `out` (interleaved stereo).
-    void MixLocked(float* out, int frames, float* scratch);
+    // Main thread, before the lock: recordings wait for a looping piece to be baked, so they
+    // play it from memory from its first frame and repeat exactly.
+    void PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bool loop);
+    // Mixer, lock held: adds this source's frames to `out` (interleaved stereo); its own clip
+    // goes to `bus` instead when it dips under the voice (one-shots never do).
+    void MixLocked(float* out, float* bus, int frames, float* scratch);
     // Returns false once the voice has ended. `hold` keeps a fading voice at its level (the
     // voice replacing it has no audio yet).
     bool MixVoice(Voice& voice, bool loop, float volume, float* out, int frames, float* scratch, bool hold = false);
+    // Reads a baked piece at the voice's place into `out` (stereo; null: only advance).
+    static int ReadBaked(Voice& voice, bool loop, float* out, int frames, bool& ended);
 
     std::shared_ptr<MixerCore> _core;
     std::shared_ptr<AudioClip> _clip;
@@ -100,11 +120,13 @@ private:
     bool _loop = false;
     bool _playing = false;
     bool _paused = false;
+    bool _duck = false;
     std::optional<int64_t> _pendingStart;
     bool _pendingIsCurrent = false;   // a seek while playing already started there
     Voice _main;
     std::vector<Voice> _oneShots;
     std::vector<Voice> _fading;
+    std::shared_ptr<BakedPiece> _waitedFor;   // a recording's bake, kept until Play uses it
 };
 
 } // namespace engine

@@ -18,6 +18,16 @@ class MixerChannel;
 class MixerCore {
 public:
     static constexpr int BlockFrames = 1024;
+    // Peaks never pass -1.5 dBFS: a peak limiter that takes the gain down at once where a sum
+    // would go over and brings it back over a fifth of a second, so busy moments keep their
+    // shape and nothing clips.
+    static constexpr float Ceiling = 0.8414f;
+    static constexpr float LimiterReleaseSeconds = 0.2f;
+    // While a voice speaks, the music dips by 10 dB: down in 80 ms, back up in 400 ms once
+    // the sentence has ended.
+    static constexpr float DuckGain = 0.3162f;
+    static constexpr float DuckDownSeconds = 0.08f;
+    static constexpr float DuckUpSeconds = 0.4f;
 
     struct Options {
         // False when nothing listens: sources still advance and end on time, but no sound is
@@ -43,9 +53,14 @@ public:
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return _master.load(std::memory_order_relaxed); }
+    // The level the music bus plays at now (1, or down to DuckGain under the voice).
+    float DuckLevel() const { return _duckLevel.load(std::memory_order_relaxed); }
 
     // Sources register themselves: Add takes the lock; Remove expects it held, because a
     // source removes itself in the same locked step that tears its voices down.
+    // Main thread, once a frame: sources drop what their finished voices still hold.
+    void Collect();
+
     void Add(MixerChannel* source);
     void Remove(MixerChannel* source);
     std::mutex& Lock() { return _mutex; }
@@ -54,6 +69,7 @@ public:
 
 private:
     void MixBlock(float* out, int frames);
+    void Limit(float* out, int frames);
 
     Options _options;
     std::mutex _mutex;
@@ -63,6 +79,10 @@ private:
     float _appliedMaster = 1.0f;
     bool _midiRead = false;
     std::vector<float> _scratch;
+    std::vector<float> _musicBus;   // sources that dip under the voice
+    float _duck = 1.0f;
+    std::atomic<float> _duckLevel{1.0f};
+    float _limiterGain = 1.0f;
 };
 
 } // namespace engine

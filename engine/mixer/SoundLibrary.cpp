@@ -152,13 +152,45 @@ const std::vector<std::shared_ptr<AudioClip>>& SoundLibrary::Clips(std::string_v
     return NoClips();
 }
 
-std::shared_ptr<AudioClip> SoundLibrary::Clip(std::string_view name) const
+std::shared_ptr<AudioClip> SoundLibrary::Find(std::string_view name) const
 {
-    const auto& clips = Clips(name);
-    return clips.empty() ? nullptr : clips.front();
+    if (auto it = _sounds.find(name); it != _sounds.end())
+        return it->second.front();
+    const auto hash = name.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 >= name.size())
+        return nullptr;
+    auto it = _sounds.find(name.substr(0, hash));
+    if (it == _sounds.end())
+        return nullptr;
+    std::size_t place = 0;
+    for (char c : name.substr(hash + 1)) {
+        if (c < '0' || c > '9' || place > it->second.size())
+            return nullptr;
+        place = place * 10 + std::size_t(c - '0');
+    }
+    return place >= 1 && place <= it->second.size() ? it->second[place - 1] : nullptr;
 }
 
-bool SoundLibrary::Has(std::string_view name) const { return _sounds.find(name) != _sounds.end(); }
+std::shared_ptr<AudioClip> SoundLibrary::Clip(std::string_view name) const
+{
+    if (auto clip = Find(name))
+        return clip;
+    Log::Warning("Unknown sound name: " + std::string(name));
+    return nullptr;
+}
+
+bool SoundLibrary::Has(std::string_view name) const { return Find(name) != nullptr; }
+
+std::vector<std::string> SoundLibrary::VariantNames(std::string_view name) const
+{
+    auto it = _sounds.find(name);
+    if (it == _sounds.end() || it->second.size() == 1)
+        return {std::string(name)};
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= it->second.size(); ++i)
+        names.push_back(std::string(name) + "#" + std::to_string(i));
+    return names;
+}
 
 std::vector<std::string> SoundLibrary::Names() const
 {

@@ -41,13 +41,19 @@ public:
     // The clips of a sound: one, or the alternatives to choose from. Empty, with a log line,
     // for a name the manifest does not have.
     const std::vector<std::shared_ptr<AudioClip>>& Clips(std::string_view name) const;
-    // The first clip, or null (logged like Clips).
+    // The first clip, or null (logged like Clips). A variant is named by its sound's name, "#"
+    // and its place from 1 ("acierto#2"), so each alternative can be registered on its own.
     std::shared_ptr<AudioClip> Clip(std::string_view name) const;
     bool Has(std::string_view name) const;
+    // The names that play each clip of a sound: the name itself for a single clip, else its
+    // variants ("acierto#1", "acierto#2", ...); the name itself when it is unknown.
+    std::vector<std::string> VariantNames(std::string_view name) const;
     std::vector<std::string> Names() const;
 
 private:
     void PrepareInBackground();
+    // The clip a name or a variant name plays; null when there is none.
+    std::shared_ptr<AudioClip> Find(std::string_view name) const;
 
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> _sounds;
     std::thread _preparer;

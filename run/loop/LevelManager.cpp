@@ -10,6 +10,7 @@
 #include "core/LocalizationManager.h"
 #include "core/MusicManager.h"
 #include "core/VoiceManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/anim/Animator.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/particles/ParticleSystem.h"
@@ -568,6 +569,8 @@ void LevelManager::Pausar(bool pausado)
         JuegoEnPausa = true;
         if (auto* music = MusicManager::Instance())
             music->SetPausa(true);
+        // The running steps and every other loop hold under the pause screen too.
+        engine::Audio::PauseGame();
         Invoke(CallPausarFin, 0.2f);
     } else {
         if (auto* p = PantallaPausa.Get())
@@ -575,6 +578,7 @@ void LevelManager::Pausar(bool pausado)
         Time::setTimeScale(1);
         if (auto* music = MusicManager::Instance())
             music->SetPausa(false);
+        engine::Audio::ResumeGame();
         JuegoEnPausa = false;
     }
 }

@@ -5,6 +5,8 @@
 
 #include "core/MusicManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +18,8 @@ using namespace engine;
 
 void GloboScript::Start()
 {
+    if (auto* camera = Camera::main())
+        _alturaReventar = camera->transform()->position().y + camera->orthographicSize - Random::Range(0.4f, 2.4f);
     // The star sits on the balloon, just above its shine; the manager has set the orders by now.
     if (auto* star = transform()->Find(NombreEstrella))
         if (auto* own = gameObject()->GetComponent<SpriteRenderer>())
@@ -27,6 +31,8 @@ void GloboScript::Start()
 
 void GloboScript::Update()
 {
+    if (!_explotado && transform()->position().y > _alturaReventar)
+        Reventar(false);
     if (ResistenciaAire <= 0)
         return;
     if (auto* b = body())
@@ -41,7 +47,9 @@ void GloboScript::ActivarEstrella(LevelManager* levelManager)
         star->gameObject()->SetActive(true);
 }
 
-void GloboScript::Explotar()
+void GloboScript::Explotar() { Reventar(true); }
+
+void GloboScript::Reventar(bool porToque)
 {
     if (_explotado)
         return;
@@ -53,7 +61,7 @@ void GloboScript::Explotar()
     if (auto* b = body())
         b->gravityScale = 0.5f; // what is left of it falls slowly
     auto* anim = animator();
-    if (!EstrellaActivada) {
+    if (!EstrellaActivada || !porToque) {
         if (anim)
             anim->SetTrigger(TriggerExplosion);
         if (fx)

@@ -25,6 +25,8 @@ public:
     // a balloon rising under negative gravity would be gone before a child can reach it.
     float ResistenciaAire = 0;
 
+    // A balloon nobody reached bursts by itself near the top of the sky, each at its own
+    // height, so the ending is full of pops rather than silence (no star for those).
     void Start() override;
     void Update() override;
     void OnTouchDown() override { Explotar(); }
@@ -36,11 +38,15 @@ public:
     void Explotar();
 
     bool explotado() const { return _explotado; }
+    float alturaReventar() const { return _alturaReventar; }
 
 private:
     engine::Animator* animator() const;
     engine::Rigidbody2D* body() const;
 
+    void Reventar(bool porToque);
+
     bool _explotado = false;
+    float _alturaReventar = 1e9f;
     engine::Ref<LevelManager> _levelManager;
 };

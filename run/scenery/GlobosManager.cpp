@@ -1,6 +1,8 @@
 // Abracadino — balloon release.
 #include "run/scenery/GlobosManager.h"
 
+#include "core/MusicManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,8 +25,26 @@ void SetOrder(Transform* t, int order)
 }
 } // namespace
 
+engine::Routine GlobosManager::MusicaFinal()
+{
+    // Half a second before the fanfare's end the menu's piece starts its fade-in over it.
+    constexpr float Solape = 0.5f;
+    co_await Until([] {
+        auto* music = MusicManager::Instance();
+        if (!music || music->lastMusicName() != Sonidos::FanfarriaCorta)
+            return true;
+        auto* fanfarria = music->current();
+        if (!fanfarria || fanfarria->clip() != Sonidos::FanfarriaCorta)
+            return false;   // its fade-in has not begun yet
+        return !fanfarria->isPlaying() || fanfarria->time() >= fanfarria->ClipLength() - Solape;
+    });
+    if (auto* music = MusicManager::Instance(); music && music->lastMusicName() == Sonidos::FanfarriaCorta)
+        music->PlayMusic(Sonidos::Menu, 0);
+}
+
 void GlobosManager::Start()
 {
+    StartRoutine(MusicaFinal());
     LevelManager* run = Manager ? Manager.Get() : LevelManager::Instance();
     Scene* scene = gameObject()->scene();
     for (int i = 0; i < numberOfObjects; ++i) {

@@ -7,6 +7,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "run/level/TemplateFolder.h"
 
@@ -34,5 +35,9 @@ public:
     const std::vector<engine::Ref<GloboScript>>& globos() const { return _globos; }
 
 private:
+    // The short fanfare of the ending hands over to the menu's music before it dies away, so
+    // the balloons rise over music and the menu finds its piece already playing.
+    engine::Routine MusicaFinal();
+
     std::vector<engine::Ref<GloboScript>> _globos;
 };

@@ -4,8 +4,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/SoundLibrary.h"
@@ -55,8 +66,10 @@ void BM_SpeakToFirstAudibleSample(benchmark::State& state)
 BENCHMARK(BM_SpeakToFirstAudibleSample)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One piece of the game's music playing through a source, mixed in the sound card's 1024-frame
-// blocks. "core_percent" is all CPU the process spends (mixer and MIDI worker) per second of
-// sound; "mixer_percent" is the mixing thread alone (the sound card callback's share).
+// blocks, once it has been baked (the first pass renders it live while the worker bakes it).
+// "core_percent" is all CPU the process spends (mixer and MIDI worker) per second of sound;
+// "mixer_percent" is the mixing thread alone (the sound card callback's share); "bake_ms" is
+// the worker's time to render the piece whole.
 void BM_MusicCpuShare(benchmark::State& state)
 {
     engine::SoundLibrary library;
@@ -70,9 +83,11 @@ void BM_MusicCpuShare(benchmark::State& state)
     auto music = mixer->CreateSource();
     music->SetClip(clip);
     music->SetLoop(true);
-    music->Play();
+    const auto bakeStart = Clock::now();
+    music->Play();   // a render that may wait: Play waits for the bake
+    state.counters["bake_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - bakeStart).count();
     std::vector<float> block(1024 * 2);
-    for (int i = 0; i < 20; ++i)   // sound font loaded, first instruments read
+    for (int i = 0; i < 20; ++i)
         mixer->RenderInto(block);
 
     const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -122,6 +137,78 @@ void BM_MixBusyBlock(benchmark::State& state)
     state.counters["mixer_percent"] = 100.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0) / seconds;
 }
 BENCHMARK(BM_MixBusyBlock)->Iterations(44100 * 30 / 1024)->Unit(benchmark::kMicrosecond);
+
+// The game itself in a window (under Xvfb here) with an audio device (SDL's dummy driver stands
+// for a sound card), left untouched on the menu with its music: the share of one core the
+// whole process takes over 30 s, and its memory (PSS). The budget is under 1 % and 90 MiB.
+void BM_WindowMenuAtRest(benchmark::State& state)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no DISPLAY: the resting menu is not measured");
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ABRA_BENCH_OUT) / "menu-at-rest";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    // A first launch up to the menu, so the measured one skips the cinematic.
+    const std::string first = std::string(ABRA_BINARY) + " --headless --data-dir " + data.string() +
+                              " --script - >/dev/null 2>&1 <<'END'\nexpect-scene Menu 20\nEND";
+    if (std::system(first.c_str()) != 0) {
+        state.SkipWithError("the game did not reach its menu");
+        return;
+    }
+    auto ticks = [](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string f;
+        long long utime = 0, stime = 0;
+        for (int i = 3; fields >> f; ++i) {
+            if (i == 14)
+                utime = std::stoll(f);
+            if (i == 15) {
+                stime = std::stoll(f);
+                break;
+            }
+        }
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    };
+    auto pssMiB = [](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("Pss:", 0) == 0)
+                return std::stod(line.substr(4)) / 1024.0;
+        return 0.0;
+    };
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (FILE* quiet = std::fopen("/dev/null", "w")) {
+                dup2(fileno(quiet), 1);
+                dup2(fileno(quiet), 2);
+            }
+            const std::string dir = data.string();
+            execl(ABRA_BINARY, ABRA_BINARY, "--data-dir", dir.c_str(), "--log", "/dev/null", (char*)nullptr);
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(8));   // the logo, then the menu settles
+        const double cpu0 = ticks(pid);
+        const auto wall0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        const double cpu = ticks(pid) - cpu0;
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        state.counters["core_percent"] = 100.0 * cpu / wall;
+        state.counters["pss_mib"] = pssMiB(pid);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+BENCHMARK(BM_WindowMenuAtRest)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -100,6 +100,22 @@ TEST_F(LetterManagerTest, NextLetterFollowsTheTeachingOrderInTheLettersCase)
     }
 }
 
+TEST_F(LetterManagerTest, ALetterTheAlphabetLacksBecomesItsFirstTaughtLetter)
+{
+    struct Case {
+        const char* language;
+        const char* letter;
+        const char* expected;
+    } cases[] = {
+        {"ru", "A", "А"}, {"ru", "m", "а"}, {"ru", "Ж", "Ж"}, {"ru", "7", "7"},
+        {"es", "Ж", "A"}, {"es", "б", "a"}, {"es", "M", "M"}, {"es", "", "a"}, {"es", "ab", "a"},
+    };
+    for (auto& c : cases) {
+        LocalizationManager::SetLanguage(c.language);
+        EXPECT_EQ(LetterManager::LetterOfAlphabet(c.letter), c.expected) << c.language << " " << c.letter;
+    }
+}
+
 TEST_F(LetterManagerTest, GroupsFollowTheInterfaceLanguage)
 {
     struct Case {

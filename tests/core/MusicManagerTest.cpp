@@ -6,7 +6,12 @@
 #include "engine/mixer/AudioClip.h"
 #include "engine/mixer/MixerChannel.h"
 #include "engine/scene/GameObject.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "scenes/StartupScenes.h"
+
+#include <cmath>
+#include <set>
 
 using namespace engine;
 
@@ -112,6 +117,86 @@ TEST_F(MusicManagerTest, SwitchingOffAndOnRestartsTheLastRequestedPiece)
     EXPECT_EQ(mm->current(), Source("MGameplay"));
     Advance(0.1);
     EXPECT_TRUE(Source("MGameplay")->isPlaying());
+}
+
+TEST_F(MusicManagerTest, TheSwitchSilencesPlayingLoopsAndBringsBackThoseTheSceneStillWants)
+{
+    auto* mm = Build();
+    auto* bubbling = Source("Lcaldero");
+    MusicManager::PlayEffectLoop("caldero");
+    ASSERT_TRUE(bubbling->isPlaying());
+    mm->SetMusic(false);
+    EXPECT_FALSE(bubbling->isPlaying()) << "no cauldron bubbling on after the switch";
+    mm->SetMusic(true);
+    EXPECT_TRUE(bubbling->isPlaying()) << "the scene still wants it";
+
+    // Asked for or stopped while the switch is off: the switch brings back what is wanted at the end.
+    mm->SetMusic(false);
+    MusicManager::StopEffectLoop("caldero");
+    mm->SetMusic(true);
+    EXPECT_FALSE(bubbling->isPlaying());
+    mm->SetMusic(false);
+    MusicManager::PlayEffectLoop("caldero");
+    EXPECT_FALSE(bubbling->isPlaying());
+    mm->SetMusic(true);
+    EXPECT_TRUE(bubbling->isPlaying());
+}
+
+TEST_F(MusicManagerTest, TheGamesPauseHoldsMusicAndLoopsAndGoesOnWhereTheyWere)
+{
+    auto* mm = Build();
+    mm->PlayMusic("Gameplay", 0);
+    MusicManager::PlayEffectLoop("caldero");
+    Advance(1);
+    auto* music = Source("MGameplay");
+    auto* bubbling = Source("Lcaldero");
+    Audio::PauseGame();
+    Time::setTimeScale(0);   // as the run's pause does
+    const float musicAt = music->time(), loopAt = bubbling->time();
+    Advance(1);
+    EXPECT_FLOAT_EQ(music->time(), musicAt);
+    EXPECT_FLOAT_EQ(bubbling->time(), loopAt);
+    MusicManager::PlayEffectLoop("caldero");   // the run asking again under the pause screen
+    EXPECT_TRUE(bubbling->heldForPause()) << "a held loop is not started over";
+    Audio::ResumeGame();
+    Time::setTimeScale(1);
+    Advance(0.5);
+    EXPECT_NEAR(music->time(), musicAt + 0.5f, 0.02f);
+    EXPECT_NEAR(bubbling->time(), std::fmod(loopAt + 0.5f, bubbling->ClipLength()), 0.02f);
+
+    // A loop stopped under the pause stays stopped when the game goes on.
+    Audio::PauseGame();
+    MusicManager::StopEffectLoop("caldero");
+    Audio::ResumeGame();
+    EXPECT_FALSE(bubbling->isPlaying());
+
+    // Left from the pause screen: game time runs again without a resume, and the run started
+    // again asks for its piece, which goes on at once; anything else held follows shortly.
+    MusicManager::PlayEffectLoop("caldero");
+    Audio::PauseGame();
+    Time::setTimeScale(0);
+    Advance(1);
+    Time::setTimeScale(1);
+    mm->PlayMusic("Gameplay", 0);
+    EXPECT_FALSE(music->heldForPause());
+    Advance(0.6);
+    EXPECT_FALSE(Audio::GamePaused());
+    EXPECT_FALSE(bubbling->heldForPause());
+}
+
+TEST_F(MusicManagerTest, TheGameRegistersEveryVariantOfAnEffect)
+{
+    Services::SetSystemLanguage("es");
+    scenes::RegisterStartupScenes();
+    Load("company");
+    const auto& clips = MusicManager::EffectClips("acierto");
+    ASSERT_EQ(clips.size(), 3u);
+    std::set<const AudioClip*> distinct;
+    for (const auto& name : clips)
+        distinct.insert(Audio::Clip(name).get());
+    EXPECT_EQ(distinct.size(), 3u) << "three different right-answer sounds";
+    EXPECT_EQ(MusicManager::EffectClips("globo").size(), 3u);
+    EXPECT_EQ(MusicManager::EffectClips("golpe"), (std::vector<std::string>{"golpe"}));
 }
 
 TEST_F(MusicManagerTest, AMixPlaysOnceThenReturnsWhereThePreviousPieceWas)

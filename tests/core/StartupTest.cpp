@@ -150,3 +150,24 @@ TEST_F(StartupTest, TheLanguageChoiceIsSavedOnlyForInterfaceLanguages)
     EXPECT_EQ(DatosJuego::Idioma(), "fr");
     EXPECT_FALSE(DatosJuego::LetraLigada()) << "leaving Russian does not bring joined-up letters back";
 }
+
+TEST_F(StartupTest, ADeviceLanguageWithoutTextsSpeaksTheTextsShownAndRussianStartsOnACyrillicLetter)
+{
+    // A Danish device keeps "da" saved, and the texts stay in the interface language: the voice
+    // reads them in that language.
+    Services::SetSystemLanguage("da");
+    Load("company");
+    Step();
+    EXPECT_EQ(DatosJuego::Idioma(), "da");
+    EXPECT_EQ(VoiceManager::VoiceLanguage, VoiceManager::CultureFor(LocalizationManager::Language()));
+
+    // The default letter is the Latin "A"; under Russian it would be read out as "эй".
+    EXPECT_EQ(GameManager::LetraCorrectaGameplay(), "A");
+    GameManager::Instance()->SeleccionarIdioma("ru");
+    EXPECT_EQ(GameManager::LetraCorrectaGameplay(), "А");
+    DatosJuego::SetLetraGameplay("M");
+    SceneManager::Shutdown();
+    GameManager::ResetShared();
+    Load("company");
+    EXPECT_EQ(GameManager::LetraCorrectaGameplay(), "А") << "a saved Latin letter, brought back under Russian";
+}

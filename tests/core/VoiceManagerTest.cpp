@@ -2,6 +2,7 @@
 #include "support/EngineFixture.h"
 
 #include "core/DatosJuego.h"
+#include "core/LocalizationManager.h"
 #include "core/VoiceManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/audio/AudioSource.h"
@@ -34,16 +35,21 @@ protected:
 
 TEST_F(VoiceManagerTest, TheVoiceFollowsTheSavedLanguage)
 {
+    // A saved code the texts do not have (from the device: da, fi, no) speaks the language of
+    // the texts on the screen, never Danish over Spanish sentences.
     struct Case {
         const char* idioma;
+        const char* texts;   // the language the texts are shown in
         const char* culture;
         const char* voicePrefix; // the language of the voice that speaks
     } cases[] = {
-        {"sv", "sv-SE", "sv"}, {"ru", "ru-RU", "ru"}, {"es", "es-ES", "es"}, {"de", "de-DE", "de"},
-        {"en", "en-US", "en"}, {"xx", "en-US", "en"}, {"da", "da-DK", "da"},
+        {"sv", "sv", "sv-SE", "sv"}, {"ru", "ru", "ru-RU", "ru"}, {"es", "es", "es-ES", "es"},
+        {"de", "de", "de-DE", "de"}, {"en", "en", "en-US", "en"}, {"da", "es", "es-ES", "es"},
+        {"fi", "sv", "sv-SE", "sv"}, {"no", "en", "en-US", "en"}, {"xx", "fr", "fr-FR", "fr"},
     };
     for (auto& c : cases) {
         VoiceManager::ResetShared();
+        LocalizationManager::SetLanguage(c.texts);
         DatosJuego::SetIdioma(c.idioma);
         SceneManager::LoadScene("TestScene");
         Step();
@@ -64,11 +70,14 @@ TEST_F(VoiceManagerTest, RemoteSettingsChangeTheSpanishCultureAndTheSwitchSilenc
     DatosJuego::SetIdioma("es");
     auto* source = MakeManager();
     EXPECT_EQ(VoiceManager::VoiceLanguage, "es-MX");
+    VoiceManager::TTSRead("una frase larga que el interruptor corta por la mitad");
+    ASSERT_TRUE(source->isSpeaking());
     VoiceManager::Instance()->SetVoiceEnabled(false);
+    EXPECT_FALSE(source->isSpeaking()) << "switched off mid-sentence, it stops there";
     EXPECT_FALSE(DatosJuego::Voz());
     VoiceManager::TTSRead("no digas nada");
     EXPECT_FALSE(source->isSpeaking());
-    EXPECT_EQ(VoiceManager::lastSpoken(), "");
+    EXPECT_NE(VoiceManager::lastSpoken(), "no digas nada");
 }
 
 TEST_F(VoiceManagerTest, WithoutAManagerNothingIsSpokenAndItSaysSo)

@@ -1,12 +1,17 @@
 // Abracadino — tests of MIDI clips: file reading, lengths, seeking, seamless loops, repeatable output.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/mixer/AudioFormat.h"
 #include "engine/mixer/Mixer.h"
+#include "engine/mixer/MixerChannel.h"
+#include "engine/mixer/MixerCore.h"
 #include "engine/mixer/MidiSequence.h"
 
 namespace engine {
@@ -267,6 +272,72 @@ TEST_F(MidiPlayback, TwoPiecesSoundTogetherAndRepeatExactly)
     for (std::size_t i = 0; i < alone.size(); ++i)
         diff = std::max(diff, double(std::fabs(alone[i] - first[i])));
     EXPECT_GT(diff, 0.01);
+}
+
+// A loop of flute notes: a sustained tone would show any gap or step.
+std::shared_ptr<AudioClip> FluteLoop()
+{
+    MidiFile f;
+    f.Event(0, {0xC0, 73});
+    for (uint32_t k = 0; k < 4; ++k)
+        f.Note(k * Beat / 2, (k + 1) * Beat / 2, 67 + int(k % 2) * 5);
+    return f.Clip(2 * Beat);
+}
+
+TEST_F(MidiPlayback, ALoopPlaysFromMemoryOnceBakedAndIsFreedWhenNothingPlaysIt)
+{
+    auto clip = FluteLoop();
+    const int64_t length = clip->LengthFrames();
+    auto s = mixer->CreateSource();
+    s->SetClip(clip);
+    s->SetLoop(true);
+    s->Play();   // a render that may wait: it waits for the bake, and repeats exactly
+    auto baked = clip->Baked();
+    ASSERT_TRUE(baked && baked->ready);
+    const auto out = Render(3.0);
+    for (int64_t i = 0; i < length; ++i)
+        ASSERT_EQ(out[std::size_t(length + i) * 2], out[std::size_t(2 * length + i) * 2]) << "frame " << i;
+    baked.reset();
+    s->Stop();
+    Render(0.1);
+    mixer->Collect();
+    EXPECT_FALSE(clip->Baked()) << "nothing plays it: its memory is given back";
+}
+
+TEST_F(MidiPlayback, ALiveLoopHandsOverToItsBakedCopyWithoutAStep)
+{
+    // As on the sound card: mixing never waits, the first pass renders live while the worker
+    // bakes, and the hand-over happens wherever the bake is done.
+    auto core = std::make_shared<MixerCore>(MixerCore::Options{true, false});
+    MixerChannel s(core);
+    auto clip = FluteLoop();
+    s.SetClip(clip);
+    s.SetLoop(true);
+    s.Play();
+    std::vector<float> out;
+    std::vector<float> block(1024 * 2);
+    for (int i = 0; i < 400 && out.size() < std::size_t(4 * Rate) * 2; ++i) {
+        core->Mix(block.data(), 1024);
+        out.insert(out.end(), block.begin(), block.end());
+        // The card asks every 23 ms; the worker gets its time in between.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto baked = clip->Baked();
+    ASSERT_TRUE(baked && baked->ready) << "baked within four seconds of sound";
+    const int64_t onset = Onset(out);
+    ASSERT_GE(onset, 0);
+    float inside = 0, anywhere = 0;
+    for (std::size_t i = std::size_t(onset + 1) * 2; i + 2 < out.size(); i += 2) {
+        const float step = std::fabs(out[i + 2] - out[i]);
+        anywhere = std::max(anywhere, step);
+        if (i > std::size_t(onset + Rate / 8) * 2 && i < std::size_t(onset + Rate * 7 / 8) * 2)
+            inside = std::max(inside, step);
+    }
+    EXPECT_LE(anywhere, inside * 1.2f) << "no click at the hand-over nor at the joins";
+    double tail = 0;
+    for (std::size_t i = out.size() - std::size_t(Rate / 2) * 2; i < out.size(); ++i)
+        tail += double(out[i]) * out[i];
+    EXPECT_GT(tail, 1.0) << "still playing from memory";
 }
 
 TEST_F(MidiPlayback, MidiPhrasesPlayAsOneShots)

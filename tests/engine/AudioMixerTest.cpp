@@ -7,6 +7,8 @@
 
 #include "engine/mixer/AudioFormat.h"
 #include "engine/mixer/Mixer.h"
+#include "engine/mixer/MixerCore.h"
+#include "engine/mixer/PcmStream.h"
 #include "engine/mixer/SynthEffects.h"
 
 namespace engine {
@@ -102,10 +104,11 @@ TEST_F(MixerTest, LoopRepeatsTheClipSampleForSample)
     auto s = mixer->CreateSource();
     s->SetClip(clip);
     s->SetLoop(true);
+    s->SetVolume(0.5f);   // under the limiter's ceiling
     s->Play();
     const auto out = Render(3500);
     for (int i = 0; i < 3500; ++i)
-        ASSERT_FLOAT_EQ(out[std::size_t(i)], clip->Samples()[std::size_t(i % 1000)]) << "frame " << i;
+        ASSERT_FLOAT_EQ(out[std::size_t(i)], 0.5f * clip->Samples()[std::size_t(i % 1000)]) << "frame " << i;
     EXPECT_NEAR(s->GetTime(), 500.0 / Rate, 1e-9);
 }
 
@@ -205,17 +208,56 @@ TEST_F(MixerTest, TooManyOneShotsReplaceTheOldest)
     EXPECT_NEAR(Render(10)[0], 0.01f * MixerChannel::MaxOneShots, 1e-5);
 }
 
-TEST_F(MixerTest, MasterVolumeScalesEverythingAndOutputStaysInRange)
+TEST_F(MixerTest, PeaksStayUnderTheCeilingAndTheLevelComesBackAfter)
 {
     auto s = mixer->CreateSource();
-    s->SetClip(Constant(0.8f, Rate));
-    s->PlayOneShot(Constant(0.8f, Rate));
+    s->SetClip(Constant(0.8f, 2 * Rate));
+    s->PlayOneShot(Constant(0.8f, 2 * Rate));
     s->Play();
-    Render(1024);
-    EXPECT_FLOAT_EQ(Render(100)[50], 1.0f);   // 1.6 is clipped, never wrapped
+    // 1.6 at once: held at the ceiling (-1.5 dBFS) from its first frame, never clipped.
+    const auto loud = Render(2048);
+    EXPECT_LE(Peak(loud), MixerCore::Ceiling + 1e-6f);
+    EXPECT_NEAR(loud[2000], MixerCore::Ceiling, 1e-4f);
+    // A sum that falls under the ceiling returns to within 1 % of its level in a second, gradually.
     mixer->SetMasterVolume(0.25f);
-    Render(1024);
-    EXPECT_FLOAT_EQ(Render(100)[50], 0.4f);
+    const auto after = Render(Rate);
+    EXPECT_NEAR(after[std::size_t(Rate - 1)], 0.4f, 0.004f);
+    float biggestStep = 0;
+    for (std::size_t i = 1; i < after.size(); ++i)
+        biggestStep = std::max(biggestStep, std::fabs(after[i] - after[i - 1]));
+    EXPECT_LT(biggestStep, 0.002f) << "no audible step while the gain recovers";
+}
+
+TEST_F(MixerTest, MusicDipsTenDecibelsWhileTheVoiceSpeaksAndComesBackSmoothly)
+{
+    auto music = mixer->CreateSource();
+    music->SetClip(Constant(0.5f, 4 * Rate));
+    music->SetDuckUnderVoice(true);
+    music->Play();
+    auto effect = mixer->CreateSource();   // effects and loops keep their level
+    effect->SetClip(Constant(0.1f, 4 * Rate));
+    effect->Play();
+    auto stream = std::make_shared<PcmStream>(Rate);
+    auto voice = mixer->CreateSource();
+    voice->SetClip(AudioClip::FromStream("voz", stream));
+    Render(1024);   // both glide in over their first block
+    EXPECT_NEAR(Render(1024)[1000], 0.6f, 1e-5f);
+
+    stream->Begin(1);
+    voice->Play();
+    std::vector<int16_t> silent(std::size_t(Rate / 2), 0);   // a sentence that only tells the timing
+    stream->Push(1, silent.data(), silent.size());
+    auto speaking = Render(Rate / 4);
+    EXPECT_NEAR(speaking.back(), 0.5f * MixerCore::DuckGain + 0.1f, 1e-4f) << "-10 dB within a quarter second";
+    stream->End(1);
+    Render(Rate / 4);
+    auto after = Render(Rate / 2);
+    EXPECT_NEAR(after.back(), 0.6f, 1e-4f) << "back up once the sentence is over";
+    float biggestStep = 0;
+    for (auto* part : {&speaking, &after})
+        for (std::size_t i = 1; i < part->size(); ++i)
+            biggestStep = std::max(biggestStep, std::fabs((*part)[i] - (*part)[i - 1]));
+    EXPECT_LT(biggestStep, 0.0002f) << "ramps, not steps";
 }
 
 TEST(MixerTiming, HeadlessMixerMakesNoSoundButKeepsTime)

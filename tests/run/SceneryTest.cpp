@@ -255,6 +255,32 @@ TEST_F(SceneryTest, ABalloonBurstsOnce)
     EXPECT_TRUE(star->gameObject()->GetComponent<Animator>()->IsInState("ExplosionEstrella"));
 }
 
+TEST_F(SceneryTest, BalloonsNobodyTouchesBurstNearTheTopOfTheSkyWithoutStars)
+{
+    Sounds();
+    scenes::MainCamera(scene(), Color::White());
+    auto refs = scenes::BuildRunScenery(scene());
+    auto* run = Run(3);
+    refs.ApplyTo(*run);
+    refs.Globos->SetActive(true);
+    Step();
+    log.Clear();
+    // The pops begin as the fanfare ends and go on, spread out, until the menu takes over.
+    std::vector<int> burstBy;
+    for (int second = 1; second <= 8; ++second) {
+        Advance(1);
+        int burst = 0;
+        for (auto& g : refs.globosManager->globos())
+            burst += g->explotado();
+        burstBy.push_back(burst);
+    }
+    EXPECT_GT(burstBy[2], 0) << "popping within three seconds";
+    EXPECT_LT(burstBy[4], 21) << "not all at once";
+    EXPECT_EQ(burstBy.back(), 21) << "every balloon pops in the end";
+    EXPECT_EQ(log.Count("nombre: globo"), 21) << "one pop each";
+    EXPECT_EQ(run->estrellas(), 0) << "stars are only for a child's touch";
+}
+
 TEST_F(SceneryTest, ACloudComesBackOnlyOnceItHasLeftTheView)
 {
     scenes::MainCamera(scene(), Color::White());
