@@ -106,11 +106,30 @@ public:
     static constexpr const char* CallFinPenalizacion = "_finPenalizacion";
     static constexpr const char* CallPausarFin = "_pausarFin";
 
+    // Where the tutorial's column is placed: just right of the view (world x).
+    static constexpr float TutorialEntryX = 10.5f;
+
 private:
+    // The run and its phases, in their order.
     engine::Routine GameLoop();
+    engine::Routine FadeIn();
+    engine::Routine Approach(bool tutorialHecho);
+    engine::Routine SpeedUp();
+    engine::Routine Tutorial();
+    engine::Routine Play();
+    engine::Routine Bonus();
+    engine::Routine Ending();
+    engine::Routine IntoTheVortex(engine::Ref<engine::GameObject> vortex, float pace);
+    engine::Routine HandOver();
     engine::Routine MostrarTutorial();
+    void DecirInstruccion();
     void DressScenery();
-    engine::GameObject* NearestTargetAhead() const;
+    // The dinosaur's rig (what the run moves; the flight moves the avatar inside it).
+    engine::Transform* Rig() const;
+    void SetRigX(float x);
+    void SetFade(float alpha);
+    // The left-most letter of the tutorial's column still to catch.
+    engine::GameObject* TutorialLead() const;
 
     static inline LevelManager* s_levelManager = nullptr;
     int _avatar = 0;
@@ -124,6 +143,9 @@ private:
     engine::Ref<BonusCounter> _contadorBonus;
     engine::Ref<BarraProgresoVida> _barraProgresoVida;
     engine::Ref<engine::Animator> _animBrujaBuena;
+    engine::Ref<engine::GameObject> _rig;
+    engine::Vec3 _rigRest;
+    engine::Ref<engine::GameObject> _tutorial;
     int _golpesLetra = 0;
     int _golpesObstaculo = 0;
     bool _modoBonus = false;
