@@ -29,7 +29,7 @@ namespace {
 const std::string Layer = "Elements";
 const Color Badge = Color::Hex(0xfffaf0, 0.96f);
 const Color BadgeRing = Color::Hex(0xcdb8f5);
-const Color HazardGlow = Color::Hex(0xfff6d8, 0.8f);
+const Color HazardGlow = Color::Hex(0xfff3cf, 1.0f);
 
 GameObject* Root(Scene& s, Transform* parent, const std::string& name)
 {
@@ -99,7 +99,7 @@ GameObject* HazardTemplate(Scene& s, Transform* parent, int tipo, const std::str
     sprite->sortingOrder = 1;
     // A soft moonlit glow behind it: a grey web or rock stands out on a night sky too, and on a
     // day sky the glow is hardly there.
-    auto* glow = Sprite(s, "Halo", "shape:softdot", {0, 0}, {size * 1.35f, size * 1.35f}, go->transform(), 0, Layer);
+    auto* glow = Sprite(s, "Halo", "shape:softdot", {0, 0}, {size * 1.5f, size * 1.5f}, go->transform(), 0, Layer);
     glow->color = HazardGlow;
     return go;
 }
