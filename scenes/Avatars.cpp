@@ -59,7 +59,7 @@ const std::vector<Diseno>& Disenos()
           {"Bufanda", "emoji:🧣", 0.17f, 0.07f, 0.3f, 0.3f, 20, 1}},
          {"shape:star", Color::Hex(0xffe066), Color::Hex(0xffb3d9, 0), 0.26f, 0.06f},
          "correr", 20, 25, 50, 3.5f, 30},
-        {"Avatar1", "emoji:🐣", 2, 1.35f,
+        {"Avatar1", "emoji:🦕", 2, 1.35f,
          {{"Cuerpo", "emoji:🦕", 0.06f, 0.14f, 0.85f, 0.85f, 0, 0},
           // The bottom of a hatching shell: the little one still wears it.
           {"Cascara", "emoji:🐣", 0.05f, -0.2f, 0.88f, 0.32f, 0, 2, false, Rect{0, 0.66f, 1, 0.34f}},
@@ -72,7 +72,7 @@ const std::vector<Diseno>& Disenos()
           {"Collar", "emoji:🌸", 0.2f, 0.08f, 0.16f, 0.16f, 0, 1}},
          {"shape:heart", Color::Hex(0xff8fc8), Color::Hex(0xffd6ec, 0), 0.24f, 0.07f},
          "correr", 20, 14, 40, 3.2f, 30},
-        {"Avatar3", "emoji:🐲", 1, 2.2f,
+        {"Avatar3", "emoji:🦖", 1, 2.2f,
          {{"Cuerpo", "emoji:🦖", 0, 0.06f, 1, 1, 0, 0, true, Rect{0, 0, 1, 1}, Color{0.45f, 0.9f, 1, 1}},
           {"Gorra", "emoji:🧢", 0.29f, 0.37f, 0.3f, 0.3f, -10, 1},
           {"Gafas", "emoji:🕶️", 0.3f, 0.29f, 0.19f, 0.19f, -14, 2},
@@ -340,9 +340,24 @@ AvatarSet BuildAvatars(Scene& s, Transform* rig, const AvatarOptions& options)
         set.avatares.push_back(go);
         set.controladores.push_back(pc);
         set.caras.push_back(d.cara);
+        set.coloresCara.push_back(d.piezas[0].color);
         ++personaje;
     }
     return set;
+}
+
+GameObject* BuildMascota(Scene& s, const std::string& name, Vec2 at, float alto, Transform* parent, int order,
+                         const std::string& layer)
+{
+    const Diseno& d = Disenos()[0];
+    auto* go = s.CreateObject(name, parent);
+    go->transform()->SetLocalPosition({at.x, at.y, 0});
+    for (const Pieza& p : d.piezas) {
+        SpriteRenderer* r = AddPiece(s, p, alto, go->transform());
+        r->sortingLayerName = layer;
+        r->sortingOrder = order + p.orden;
+    }
+    return go;
 }
 
 } // namespace scenes

@@ -187,6 +187,7 @@ void BuildGameplay(Scene& s)
     run->PantallaPausa = pausa;
     run->Avatares = avatars.avatares;
     run->AvataresVida = avatars.caras;
+    run->ColoresAvataresVida = avatars.coloresCara;
     run->FiltroBonus = hud.FiltroBonus;
     run->TextoBonus = hud.TextoBonus;
     run->ControlAbajo = hand.abajo;

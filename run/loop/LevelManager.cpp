@@ -165,8 +165,11 @@ void LevelManager::Start()
         if (auto* a = Avatares[i].Get())
             a->SetActive(i == _avatar);
     if (auto* cara = SceneManager::Find("PersonajeVida"))
-        if (auto* r = cara->GetComponent<engine::SpriteRenderer>(); r && _avatar < int(AvataresVida.size()))
+        if (auto* r = cara->GetComponent<engine::SpriteRenderer>(); r && _avatar < int(AvataresVida.size())) {
             r->SetSprite(AvataresVida[_avatar]);
+            if (_avatar < int(ColoresAvataresVida.size()))
+                r->color = ColoresAvataresVida[_avatar];
+        }
     if (auto* avatar = GetAvatar())
         _playerController = avatar->GetComponent<PlayerController>();
 

@@ -45,6 +45,7 @@ public:
     engine::Ref<engine::GameObject> PantallaPausa;
     std::vector<engine::Ref<engine::GameObject>> Avatares;
     std::vector<std::string> AvataresVida; // sprite keys of each character's face
+    std::vector<engine::Color> ColoresAvataresVida; // and their tints
     engine::Ref<engine::SpriteRenderer> FiltroBonus;
     engine::Ref<FeedbackTexto> TextoBonus;
     engine::Ref<engine::GameObject> Globos;

@@ -2,6 +2,8 @@
 // the tutorial and the spoken instruction.
 #include "support/EngineFixture.h"
 
+#include <set>
+
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "core/LetterManager.h"
@@ -13,6 +15,7 @@
 #include "run/loop/BonusCounter.h"
 #include "run/loop/LevelManager.h"
 #include "run/player/Autopilot.h"
+#include "run/scenery/PajaroFollower.h"
 #include "run/player/PlayerController.h"
 #include "run/elements/GameplayLetter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -164,6 +167,32 @@ TEST_F(LevelManagerTest, TheTutorialColumnComesAfterTheOpeningLetterAndStandsCle
     for (int i = 0; i < 60 * 10 && run->phase() == "tutorial"; ++i)
         Step();
     EXPECT_EQ(run->phase(), "play");
+}
+
+TEST_F(LevelManagerTest, EachCharacterLooksTheSameOnTheStripAndInTheLifeBarAndNoneIsTheCompanion)
+{
+    auto looks = [](GameObject* figure) {
+        std::multiset<std::string> keys;
+        for (auto* r : figure->GetComponentsInChildren<SpriteRenderer>(true))
+            if (r->gameObject()->activeSelf())
+                keys.insert(r->sprite());
+        return keys;
+    };
+    for (int character = 0; character < 5; ++character) {
+        DatosJuego::SetPersonaje(character);
+        auto* run = Run();
+        GameObject* avatar = run->GetAvatar();
+        Transform* cuerpo = avatar->transform()->Find("Cuerpo");
+        GameObject* cara = SceneManager::Find("PersonajeVida");
+        auto* follower = scene().FindObjectOfType<PajaroFollower>(true);
+        ASSERT_TRUE(cuerpo && cara && follower);
+        auto* body = cuerpo->gameObject()->GetComponent<SpriteRenderer>();
+        auto* face = cara->GetComponent<SpriteRenderer>();
+        EXPECT_EQ(face->sprite(), body->sprite()) << "character " << character;
+        EXPECT_EQ(face->color, body->color) << "character " << character;
+        auto* companion = follower->gameObject()->GetComponentInChildren<SpriteRenderer>(true);
+        EXPECT_FALSE(looks(avatar).count(companion->sprite())) << "character " << character << " is the companion";
+    }
 }
 
 TEST_F(LevelManagerTest, PenaltiesCostLifeAndTheGoodWitchRefillsIt)
