@@ -72,10 +72,10 @@ GameObject* StarTemplate(Scene& s, Transform* parent)
     return go;
 }
 
-GameObject* PowerUpTemplate(Scene& s, Transform* parent, int tipo, const std::string& name, const std::string& emoji)
+GameObject* PowerUpTemplate(Scene& s, Transform* parent, TipoPowerUp tipo, const std::string& name, const std::string& emoji)
 {
     auto* go = Root(s, parent, name);
-    go->AddComponent<PowerUp>()->Tipo = tipo;
+    go->AddComponent<PowerUp>()->Tipo = int(tipo);
     ContactArea<CircleCollider2D>(go, 0.6f);
     auto* sprite = go->AddComponent<SpriteRenderer>("emoji:" + emoji, Vec2{1.3f, 1.3f});
     sprite->sortingLayerName = Layer;
@@ -195,10 +195,10 @@ void RegisterLevelElementTemplates()
     add("LetraCorrecta", [](Scene& s, Transform* p) { return Letter(s, p, 0); });
     add("LetraIncorrecta", [](Scene& s, Transform* p) { return Letter(s, p, 1); });
     add("Estrella", StarTemplate);
-    add("PowerUpGigante", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Gigante, "PowerUpGigante", "🍄"); });
-    add("PowerUpIman", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Iman, "PowerUpIman", "🧲"); });
-    add("PowerUpDiminuto", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Diminuto, "PowerUpDiminuto", "🧪"); });
-    add("PowerUpBomba", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Bomba, "PowerUpBomba", "💣"); });
+    add("PowerUpGigante", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Gigante, "PowerUpGigante", "🍄"); });
+    add("PowerUpIman", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Iman, "PowerUpIman", "🧲"); });
+    add("PowerUpDiminuto", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Diminuto, "PowerUpDiminuto", "🧪"); });
+    add("PowerUpBomba", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Bomba, "PowerUpBomba", "💣"); });
     add("ObstaculoCactus", [](Scene& s, Transform* p) {
         return HazardTemplate(s, p, 0, "ObstaculoCactus", "🌵", 1.6f, {0.85f, 1.3f}, 0);
     });

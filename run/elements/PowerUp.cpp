@@ -25,7 +25,7 @@ void PowerUp::Collect(bool collectedByPajaro)
     EndMovement();
     EnsurePose();
     if (auto* run = LevelManager::Instance())
-        run->AplicarPowerUP(Tipo);
+        run->AplicarPowerUP(Kind());
     StartRoutine(Estallido());
 }
 

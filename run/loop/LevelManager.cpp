@@ -27,6 +27,7 @@
 #include "ui/Fundido.h"
 #include "run/elements/GameplayLetter.h"
 #include "run/elements/LevelEnd.h"
+#include "run/elements/PowerUp.h"
 #include "run/level/LevelLoader.h"
 #include "run/player/PlayerController.h"
 
@@ -547,16 +548,16 @@ void LevelManager::Penalizar(bool formaMala)
     }
 }
 
-void LevelManager::AplicarPowerUP(int powerUP)
+void LevelManager::AplicarPowerUP(TipoPowerUp powerUP)
 {
     auto* pc = _playerController.Get();
     if (!pc)
         return;
     switch (powerUP) {
-    case 0: pc->SerGigante(); break;
-    case 1: pc->SerIman(); break;
-    case 2: pc->SerDiminuto(); break;
-    case 3: pc->Bomba(); break;
+    case TipoPowerUp::Gigante: pc->SerGigante(); break;
+    case TipoPowerUp::Iman: pc->SerIman(); break;
+    case TipoPowerUp::Diminuto: pc->SerDiminuto(); break;
+    case TipoPowerUp::Bomba: pc->Bomba(); break;
     default: break;
     }
 }

@@ -20,6 +20,7 @@ class Animator;
 } // namespace engine
 
 class PlayerController;
+enum class TipoPowerUp;
 class BarraProgreso;
 class BarraProgresoVida;
 class ContadorEstrellas;
@@ -79,7 +80,8 @@ public:
     void SumarPuntos(int cantidad);
     void SumarEstrella(bool globos);
     void Penalizar(bool formaMala);
-    void AplicarPowerUP(int powerUP);
+    // A kind outside the four does nothing.
+    void AplicarPowerUP(TipoPowerUp powerUP);
     void ReponeVida();
     void _finPenalizacion();
     void EndLevel();
