@@ -40,7 +40,7 @@ struct Estela {
 struct Diseno {
     const char* nombre;
     const char* cara;
-    int estilo;
+    EstiloVuelo estilo;
     float alto;            // figure height, world units
     std::vector<Pieza> piezas;
     Estela estela;
@@ -54,32 +54,32 @@ struct Diseno {
 const std::vector<Diseno>& Disenos()
 {
     static const std::vector<Diseno> disenos = {
-        {"Avatar0", "emoji:🦖", 0, 2.0f,
+        {"Avatar0", "emoji:🦖", EstiloVuelo::Normal, 2.0f,
          {{"Cuerpo", "emoji:🦖", 0, 0, 1, 1, 0, 0},
           {"Bufanda", "emoji:🧣", 0.17f, 0.07f, 0.3f, 0.3f, 20, 1}},
          {"shape:star", Color::Hex(0xffe066), Color::Hex(0xffb3d9, 0), 0.26f, 0.06f},
          "correr", 20, 25, 50, 3.5f, 30},
-        {"Avatar1", "emoji:🐣", 2, 1.35f,
+        {"Avatar1", "emoji:🦕", EstiloVuelo::Invertido, 1.35f,
          {{"Cuerpo", "emoji:🦕", 0.06f, 0.14f, 0.85f, 0.85f, 0, 0},
           // The bottom of a hatching shell: the little one still wears it.
           {"Cascara", "emoji:🐣", 0.05f, -0.2f, 0.88f, 0.32f, 0, 2, false, Rect{0, 0.66f, 1, 0.34f}},
           {"Flor", "emoji:🌼", 0.33f, 0.5f, 0.2f, 0.2f, 15, 1}},
          {"shape:softdot", Color::Hex(0xfff3a0), Color::Hex(0xffffff, 0), 0.22f, 0.05f},
          "correr", 9, 14, 30, 2.6f, 30},
-        {"Avatar2", "emoji:🦕", 3, 2.1f,
+        {"Avatar2", "emoji:🦕", EstiloVuelo::Libre, 2.1f,
          {{"Cuerpo", "emoji:🦕", 0, 0, 1, 1, 0, 0},
           {"Lazo", "emoji:🎀", 0.27f, 0.44f, 0.3f, 0.3f, 12, 1},
           {"Collar", "emoji:🌸", 0.2f, 0.08f, 0.16f, 0.16f, 0, 1}},
          {"shape:heart", Color::Hex(0xff8fc8), Color::Hex(0xffd6ec, 0), 0.24f, 0.07f},
          "correr", 20, 14, 40, 3.2f, 30},
-        {"Avatar3", "emoji:🐲", 1, 2.2f,
+        {"Avatar3", "emoji:🦖", EstiloVuelo::SubeAlPulsar, 2.2f,
          {{"Cuerpo", "emoji:🦖", 0, 0.06f, 1, 1, 0, 0, true, Rect{0, 0, 1, 1}, Color{0.45f, 0.9f, 1, 1}},
           {"Gorra", "emoji:🧢", 0.29f, 0.37f, 0.3f, 0.3f, -10, 1},
           {"Gafas", "emoji:🕶️", 0.3f, 0.29f, 0.19f, 0.19f, -14, 2},
           {"Monopatin", "emoji:🛹", -0.02f, -0.42f, 0.7f, 0.28f, 0, 2}},
          {"shape:softdot", Color::Hex(0x8fd3ff), Color::Hex(0xdaf1ff, 0), 0.26f, 0.06f},
          "skate", 12, 16, 35, 3, 30},
-        {"Avatar4", "emoji:🐦", 0, 1.45f,
+        {"Avatar4", "emoji:🐦", EstiloVuelo::Normal, 1.45f,
          {{"Cuerpo", "emoji:🐦", 0, 0, 1, 1, 0, 0}},
          {"shape:cloud", Color::Hex(0xffffff, 0.9f), Color::Hex(0xffffff, 0), 0.3f, 0.1f},
          "correr", 12, 30, 50, 4, 45},
@@ -317,9 +317,9 @@ AvatarSet BuildAvatars(Scene& s, Transform* rig, const AvatarOptions& options)
         auto* anim = go->AddComponent<Animator>();
         anim->controller = AvatarAnimator(personaje, a);
 
-        const float escalaGigante = (d.estilo == 2 || d.estilo == 3) ? 1.5f : 2.0f;
+        const float escalaGigante = (d.estilo == EstiloVuelo::Invertido || d.estilo == EstiloVuelo::Libre) ? 1.5f : 2.0f;
         auto* pc = go->AddComponent<PlayerController>();
-        pc->Personaje = d.estilo;
+        pc->Personaje = int(d.estilo);
         pc->Gravity = d.gravedad;
         pc->Aceleracion = d.aceleracion;
         pc->Frenado = d.frenado;
@@ -340,9 +340,24 @@ AvatarSet BuildAvatars(Scene& s, Transform* rig, const AvatarOptions& options)
         set.avatares.push_back(go);
         set.controladores.push_back(pc);
         set.caras.push_back(d.cara);
+        set.coloresCara.push_back(d.piezas[0].color);
         ++personaje;
     }
     return set;
+}
+
+GameObject* BuildMascota(Scene& s, const std::string& name, Vec2 at, float alto, Transform* parent, int order,
+                         const std::string& layer)
+{
+    const Diseno& d = Disenos()[0];
+    auto* go = s.CreateObject(name, parent);
+    go->transform()->SetLocalPosition({at.x, at.y, 0});
+    for (const Pieza& p : d.piezas) {
+        SpriteRenderer* r = AddPiece(s, p, alto, go->transform());
+        r->sortingLayerName = layer;
+        r->sortingOrder = order + p.orden;
+    }
+    return go;
 }
 
 } // namespace scenes

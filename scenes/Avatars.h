@@ -35,8 +35,10 @@ struct AvatarSet {
     // father, 4 the companion bird.
     std::vector<engine::Ref<engine::GameObject>> avatares;
     std::vector<engine::Ref<PlayerController>> controladores;
-    // Each character's face for the life bar, as sprite keys.
+    // Each character's face for the life bar, as sprite keys and tints: the character's own body,
+    // so a character looks the same wherever it is shown.
     std::vector<std::string> caras;
+    std::vector<engine::Color> coloresCara;
     engine::Ref<engine::GameObject> sombra; // "sombraJugador"
     engine::Ref<engine::GameObject> polvo;  // "FxPolvo"
 };
@@ -45,6 +47,11 @@ struct AvatarSet {
 // and the ending), with the shared shadow and dust beside them. Call it while building the scene,
 // before the scene wakes up.
 AvatarSet BuildAvatars(engine::Scene& scene, engine::Transform* rig, const AvatarOptions& options = {});
+
+// The game's dinosaur wherever it stands for the game (loader, logo, cinematic, menu): the run's
+// protagonist, the very same figure, facing right, `alto` world units high, centred at `at`.
+engine::GameObject* BuildMascota(engine::Scene& scene, const std::string& name, engine::Vec2 at, float alto,
+                                 engine::Transform* parent, int order, const std::string& layer = "Default");
 
 // The animation of one avatar: "Correr" on the ground, "Volar" while rising, "Planear" while
 // gliding or falling, "Paralizado" while stunned and "Fin" when the level ends; bools "Subiendo",

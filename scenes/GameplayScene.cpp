@@ -187,15 +187,17 @@ void BuildGameplay(Scene& s)
     run->PantallaPausa = pausa;
     run->Avatares = avatars.avatares;
     run->AvataresVida = avatars.caras;
+    run->ColoresAvataresVida = avatars.coloresCara;
     run->FiltroBonus = hud.FiltroBonus;
     run->TextoBonus = hud.TextoBonus;
     run->ControlAbajo = hand.abajo;
     run->ControlArriba = hand.arriba;
     run->ManoTutorial = hand.mano;
     run->BrujaBuena = bruja;
-    // Each witch's letters in a colour of her own, strong against her sky.
-    run->ColoresLetraBruja = {Color::Hex(0x2f6fde), Color::Hex(0xd6336c), Color::Hex(0x7b2cbf),
-                              Color::Hex(0x0b7a5a), Color::Hex(0xe8590c), Color::Hex(0xffd43b)};
+    // Each witch's letters in a colour of her own, strong against the cream badge they sit on
+    // (at least 4.5 : 1), and none of them the red of a wrong letter.
+    run->ColoresLetraBruja = {Color::Hex(0x2f6fde), Color::Hex(0xc2255c), Color::Hex(0x7b2cbf),
+                              Color::Hex(0x0b7a5a), Color::Hex(0xc2410c), Color::Hex(0x1f3b99)};
     scenery.ApplyTo(*run);
     managerObject->SetActive(true);
 }

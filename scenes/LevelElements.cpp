@@ -29,6 +29,7 @@ namespace {
 const std::string Layer = "Elements";
 const Color Badge = Color::Hex(0xfffaf0, 0.96f);
 const Color BadgeRing = Color::Hex(0xcdb8f5);
+const Color HazardGlow = Color::Hex(0xfff3cf, 1.0f);
 
 GameObject* Root(Scene& s, Transform* parent, const std::string& name)
 {
@@ -71,10 +72,10 @@ GameObject* StarTemplate(Scene& s, Transform* parent)
     return go;
 }
 
-GameObject* PowerUpTemplate(Scene& s, Transform* parent, int tipo, const std::string& name, const std::string& emoji)
+GameObject* PowerUpTemplate(Scene& s, Transform* parent, TipoPowerUp tipo, const std::string& name, const std::string& emoji)
 {
     auto* go = Root(s, parent, name);
-    go->AddComponent<PowerUp>()->Tipo = tipo;
+    go->AddComponent<PowerUp>()->Tipo = int(tipo);
     ContactArea<CircleCollider2D>(go, 0.6f);
     auto* sprite = go->AddComponent<SpriteRenderer>("emoji:" + emoji, Vec2{1.3f, 1.3f});
     sprite->sortingLayerName = Layer;
@@ -96,6 +97,10 @@ GameObject* HazardTemplate(Scene& s, Transform* parent, int tipo, const std::str
     auto* sprite = go->AddComponent<SpriteRenderer>("emoji:" + emoji, Vec2{size, size});
     sprite->sortingLayerName = Layer;
     sprite->sortingOrder = 1;
+    // A soft moonlit glow behind it: a grey web or rock stands out on a night sky too, and on a
+    // day sky the glow is hardly there.
+    auto* glow = Sprite(s, "Halo", "shape:softdot", {0, 0}, {size * 1.5f, size * 1.5f}, go->transform(), 0, Layer);
+    glow->color = HazardGlow;
     return go;
 }
 
@@ -190,10 +195,10 @@ void RegisterLevelElementTemplates()
     add("LetraCorrecta", [](Scene& s, Transform* p) { return Letter(s, p, 0); });
     add("LetraIncorrecta", [](Scene& s, Transform* p) { return Letter(s, p, 1); });
     add("Estrella", StarTemplate);
-    add("PowerUpGigante", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Gigante, "PowerUpGigante", "🍄"); });
-    add("PowerUpIman", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Iman, "PowerUpIman", "🧲"); });
-    add("PowerUpDiminuto", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Diminuto, "PowerUpDiminuto", "🧪"); });
-    add("PowerUpBomba", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, PowerUp::Bomba, "PowerUpBomba", "💣"); });
+    add("PowerUpGigante", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Gigante, "PowerUpGigante", "🍄"); });
+    add("PowerUpIman", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Iman, "PowerUpIman", "🧲"); });
+    add("PowerUpDiminuto", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Diminuto, "PowerUpDiminuto", "🧪"); });
+    add("PowerUpBomba", [](Scene& s, Transform* p) { return PowerUpTemplate(s, p, TipoPowerUp::Bomba, "PowerUpBomba", "💣"); });
     add("ObstaculoCactus", [](Scene& s, Transform* p) {
         return HazardTemplate(s, p, 0, "ObstaculoCactus", "🌵", 1.6f, {0.85f, 1.3f}, 0);
     });

@@ -307,7 +307,8 @@ RunHud BuildRunHud(Scene& s)
                           Color::Hex(0xffe98a, 0.26f));
     filtro->gradient = true;
     filtro->color2 = Color::Hex(0xff8fd0, 0.22f);
-    filtro->SetEnabled(false);
+    // Shown by the run when the bonus starts (it switches the object on).
+    filtro->gameObject()->SetActive(false);
     out.FiltroBonus = filtro;
 
     VidaBar(s, root, out);

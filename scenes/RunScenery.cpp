@@ -612,7 +612,8 @@ GameObject* BuildPajaro(Scene& s)
     auto* vuelo = s.CreateObject("PajaroVuelo", pajaro->transform());
     vuelo->SetLayer(PajaroFollower::CapaContacto);
     vuelo->SetTag(PajaroFollower::TagPajaro);
-    auto* figura = vuelo->AddComponent<SpriteRenderer>("emoji:🐦", Vec2{0.95f, 0.9f});
+    // A parrot: the companion is never mistaken for the bird the child can fly with.
+    auto* figura = vuelo->AddComponent<SpriteRenderer>(std::string(FiguraPajaro), Vec2{1.0f, 1.0f});
     figura->flipX = true; // the glyph looks left; the bird flies right
     figura->sortingLayerName = "Player";
     figura->sortingOrder = 20;

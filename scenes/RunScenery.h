@@ -2,6 +2,7 @@
 // companion, the height indicators, the camera shake and the balloon release of the ending.
 #pragma once
 
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class GlobosManager;
 class LevelManager;
 
 namespace scenes {
+
+// The companion bird of the run.
+inline constexpr std::string_view FiguraPajaro = "emoji:🦜";
 
 struct SceneryOptions {
     // World y of the ground line the dinosaurs stand on (the avatars' own).

@@ -18,6 +18,7 @@
 
 #include <set>
 #include "ui/Fundido.h"
+#include "scenes/Avatars.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -41,7 +42,7 @@ void BuildLoader(Scene& s)
                            {0.32f, 0.32f}, loading->transform(), 1);
         dot->color = Color::Hex(0x8e5cd9, 0.25f + 0.75f * float(i) / 7.0f);
     }
-    Sprite(s, "Dino", "emoji:🦕", {0, -0.4f}, {1.0f, 1.0f}, nullptr, 2);
+    BuildMascota(s, "Dino", {0, -0.4f}, 1.0f, nullptr, 2);
     auto* loader = s.CreateObject("LoadCompany")->AddComponent<LoadCompany>();
     loader->_loading = loading;
 }
@@ -93,7 +94,7 @@ void BuildCompany(Scene& s)
     badge->sliceBorderPx = 40;
     badge->sliceUnits = 0.9f;
     badge->color = Color::Hex(0xffffff, 0.92f);
-    Sprite(s, "Dino", "emoji:🦕", {-4.2f, 0.9f}, {2.4f, 2.4f}, nullptr, 2);
+    BuildMascota(s, "Dino", {-4.2f, 0.9f}, 2.4f, nullptr, 2);
     auto* wand = Sprite(s, "Varita", "emoji:🪄", {-2.8f, 1.9f}, {1.1f, 1.1f}, nullptr, 3);
     wand->gameObject()->transform()->SetLocalEulerAngles({0, 0, -20});
     Sprite(s, "Destello", "emoji:✨", {-2.2f, 2.5f}, {0.8f, 0.8f}, nullptr, 3);
@@ -143,7 +144,7 @@ void BuildCinematica(Scene& s)
     cam->GetComponent<Fundido>()->Alpha = 1;
     Sky(s, Color::Hex(0x2b2350), Color::Hex(0x6b4fa0));
     Sprite(s, "Luna", "emoji:🌙", {5, 3}, {1.6f, 1.6f}, nullptr, 1);
-    Sprite(s, "Dino", "emoji:🦕", {-2, -1.5f}, {3, 3}, nullptr, 1);
+    BuildMascota(s, "Dino", {-2, -1.5f}, 3, nullptr, 1);
     Sprite(s, "Bruja", "emoji:🧙‍♀️", {2.2f, -1.2f}, {2.6f, 2.6f}, nullptr, 1);
     Text(s, "Nombre", "Cinematica", {0, 2.6f}, 1.0f, Color::Hex(0xfff6e0), nullptr, 2);
     auto* cm = s.CreateObject("CinematicaManager");
@@ -192,7 +193,7 @@ void BuildMenuStandIn(Scene& s)
     jugar->color = Color::Hex(0x46c26b);
     jugar->gameObject()->AddComponent<CircleCollider2D>(1.6f);
     jugar->gameObject()->AddComponent<BotonJugar>();
-    Sprite(s, "Dino", "emoji:🦖", {0, 0}, {1.9f, 1.9f}, jugar->transform(), 3);
+    BuildMascota(s, "Dino", {0, 0}, 1.9f, jugar->transform(), 3);
     Sprite(s, "Flecha", "emoji:▶️", {1.05f, -1.05f}, {0.9f, 0.9f}, jugar->transform(), 4);
 }
 

@@ -9,6 +9,7 @@ child can follow, and each witch brings something new. Run it again after changi
 The same input always gives the same files.
 """
 import math
+import re
 import random
 from pathlib import Path
 
@@ -41,6 +42,8 @@ INTRODUCES = {3: POWER_GIANT, 4: POWER_MAGNET, 5: POWER_TINY, 6: POWER_BOMB}
 # A star rewards good flying: it sits on the way between two target letters, never this close
 # (world units) to a wrong letter or a hazard, so going for it never leads into one.
 STAR_CLEARANCE = 2.5
+# A hazard stands in a gap of its own: this far from every letter.
+HAZARD_CLEARANCE = 1.8
 
 
 def known_powerups(witch):
@@ -136,9 +139,17 @@ def design(witch, state, mj=False):
                 star_wish.append((sx, max(LOW, min(HIGH, sy + (0.8 if sy < 0 else -0.8)))))
         x += spacing
         i += 1
+    placed = [tuple(map(float, re.search(r'position="([^"]*)"', e).group(1).split(",")))
+              for e in letters + [m for _, ms in group_list for m in ms]]
     for k in range(hazards):
         hx = START_X + (k + 0.5) * length / max(1, hazards)
-        hy = max(LOW, min(HIGH, path_height(hx, seed) + (2.2 if path_height(hx, seed) < 0 else -2.2)))
+        # Beside the path, in a gap between letters: never on top of one.
+        for nudge in [0.0] + [s * 0.4 * k for k in range(1, 11) for s in (1, -1)]:
+            cx = hx + nudge
+            cy = max(LOW, min(HIGH, path_height(cx, seed) + (2.2 if path_height(cx, seed) < 0 else -2.2)))
+            if all(math.hypot(cx - lx, cy - ly) >= HAZARD_CLEARANCE for lx, ly in placed):
+                break
+        hx, hy = cx, cy
         hazard_list.append(entry("Hazard", hx, hy, HAZARDS[(k + witch) % len(HAZARDS)]))
         wrong_at.append((hx, hy))
     for sx, sy in star_wish:

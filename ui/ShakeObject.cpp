@@ -30,14 +30,10 @@ void ShakeObject::Shake()
 engine::Routine ShakeObject::Shaking()
 {
     _shaking = true;
-    float elapsed = 0;
-    while (elapsed < shakeTime) {
-        const engine::Vec2 offset = InsideUnitCircle() * shakeAmount;
+    co_await engine::Over(shakeTime, [this](float p) {
+        const engine::Vec2 offset = p < 1 ? InsideUnitCircle() * shakeAmount : engine::Vec2{};
         transform()->SetLocalPosition({initialPosition.x + offset.x, initialPosition.y + offset.y, initialPosition.z});
-        co_await engine::NextFrame();
-        elapsed += engine::Time::deltaTime();
-    }
-    transform()->SetLocalPosition(initialPosition);
+    });
     _shaking = false;
 }
 

@@ -1,6 +1,8 @@
 // Abracadino — the shine band.
 #include "ui/ShineBand.h"
 
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -102,20 +104,43 @@ void ShineBand::Inspect(engine::JsonWriter& out) const
     out.Field("show", GetFloat(PropertyToID("_ShowShine")) > 0.5f);
 }
 
-ShineTarget AttachShineBand(engine::GameObject* object)
+void ShineLink::Attach(engine::GameObject* object)
 {
-    ShineTarget t;
+    percentageId = ShineBand::PropertyToID("_ShinePercentage");
+    slopeId = ShineBand::PropertyToID("_Slope");
+    widthId = ShineBand::PropertyToID("_ShineWidth");
+    showId = ShineBand::PropertyToID("_ShowShine");
+    rectId = ShineBand::PropertyToID("_Rect");
     auto* sr = object->GetComponent<engine::SpriteRenderer>();
     if (!sr)
-        return t;
-    t.sprite = sr;
-    t.world = sr->space == engine::DrawSpace::World;
-    t.band = object->GetComponent<ShineBand>();
-    if (!t.band) {
-        t.band = object->AddComponent<ShineBand>();
-        t.band->space = sr->space;
-        t.band->sortingLayerName = sr->sortingLayerName;
-        t.band->sortingOrder = sr->sortingOrder + 1;
+        return;
+    _sprite = sr;
+    auto* band = object->GetComponent<ShineBand>();
+    if (!band) {
+        band = object->AddComponent<ShineBand>();
+        band->space = sr->space;
+        band->sortingLayerName = sr->sortingLayerName;
+        band->sortingOrder = sr->sortingOrder + 1;
     }
-    return t;
+    _band = band;
+}
+
+bool ShineLink::WriteRect() const
+{
+    auto* sr = _sprite.Get();
+    auto* band = _band.Get();
+    if (!sr || !band) {
+        engine::Log::Error("ShineEffect: Cannot set UV cuz there isnt a sprite renderer or image");
+        return false;
+    }
+    // Our sprites are whole images, so the sprite's rectangle is the part of the image it shows.
+    const engine::Rect uv = sr->uv;
+    band->SetVector(rectId, {uv.x, uv.y, uv.x + uv.w, uv.y + uv.h});
+    return true;
+}
+
+void ShineLink::Write(int id, float value) const
+{
+    if (auto* band = _band.Get())
+        band->SetFloat(id, value);
 }

@@ -2,6 +2,8 @@
 // diagonal gleam drawn from them over the sprite of the same object.
 #pragma once
 
+#include "engine/scene/Object.h"
+
 #include <map>
 #include <string_view>
 
@@ -45,11 +47,22 @@ private:
     engine::SpriteId _dot = 0;
 };
 
-// The sprite a shine sweeps across, with the band drawn over it (added once, just above it).
-struct ShineTarget {
-    engine::SpriteRenderer* sprite = nullptr;
-    bool world = false; // a world sprite rather than one of the interface
-    ShineBand* band = nullptr;
+// What a shine script holds: the sprite it sweeps across, the band drawn over it (added once, just
+// above it), and the band's property ids.
+class ShineLink {
+public:
+    int percentageId = 0, slopeId = 0, widthId = 0, showId = 0, rectId = 0;
+
+    // Finds the object's sprite and its band (adding the band when missing).
+    void Attach(engine::GameObject* object);
+    ShineBand* band() const { return _band.Get(); }
+    // Writes the part of the image the sprite shows to the band; false, with a log line, when
+    // there is no sprite or band.
+    bool WriteRect() const;
+    void Write(int id, float value) const;
+
+private:
+    engine::Ref<engine::SpriteRenderer> _sprite; // a world sprite or an interface image
+    engine::Ref<ShineBand> _band;
 };
-ShineTarget AttachShineBand(engine::GameObject* object);
 

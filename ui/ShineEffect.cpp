@@ -1,28 +1,19 @@
 // Abracadino — the sweeping shine.
 #include "ui/ShineEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/json/JsonWriter.h"
-#include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
 void ShineEffect::Awake()
 {
-    _shinePercentageId = ShineBand::PropertyToID("_ShinePercentage");
-    _slopeId = ShineBand::PropertyToID("_Slope");
-    _shineWidthId = ShineBand::PropertyToID("_ShineWidth");
-    _showShineId = ShineBand::PropertyToID("_ShowShine");
-    _rectId = ShineBand::PropertyToID("_Rect");
-    if (ShineTarget t = AttachShineBand(gameObject()); t.sprite) {
-        if (t.world)
-            _spriteRenderer = t.sprite;
-        else
-            _image = t.sprite;
-        _myMaterial = t.band;
-    }
-    if (auto* m = _myMaterial.Get())
-        m->SetVector(_rectId, {0, 0, 0, 0});
+    _band.Attach(gameObject());
+    if (auto* band = _band.band())
+        band->SetVector(_band.rectId, {0, 0, 0, 0});
     _awake = true;
     if (_enablePending)
         OnEnable();
@@ -38,49 +29,30 @@ void ShineEffect::OnEnable()
         ActivateShine();
 }
 
-void ShineEffect::Write(int id, float value)
-{
-    if (auto* m = _myMaterial.Get())
-        m->SetFloat(id, value);
-}
-
-void ShineEffect::SetRect()
-{
-    engine::SpriteRenderer* sr = _spriteRenderer ? _spriteRenderer.Get() : _image.Get();
-    if (!sr) {
-        engine::Log::Error("ShineEffect: Cannot set UV cuz there isnt a sprite renderer or image");
-        return;
-    }
-    // Our sprites are whole images, so the sprite's rectangle is the part of the image it shows.
-    const engine::Rect uv = sr->uv;
-    if (auto* m = _myMaterial.Get())
-        m->SetVector(_rectId, {uv.x, uv.y, uv.x + uv.w, uv.y + uv.h});
-}
-
 void ShineEffect::ActivateShine()
 {
-    SetRect();
+    _band.WriteRect();
     RestartShine();
     StopAllRoutines();
     StartRoutine(Shine());
-    Write(_showShineId, 1);
+    _band.Write(_band.showId, 1);
 }
 
 void ShineEffect::DeactivateShine()
 {
     StopAllRoutines();
-    SetRect();
+    _band.WriteRect();
     RestartShine();
-    Write(_showShineId, 0);
+    _band.Write(_band.showId, 0);
 }
 
 void ShineEffect::RestartShine()
 {
     currentPercentage = inverseDirection ? 1.5f : -0.5f;
     targetPercentage = inverseDirection ? -0.5f : 1.5f;
-    Write(_shinePercentageId, currentPercentage);
-    Write(_shineWidthId, shineWidth);
-    Write(_slopeId, slope);
+    _band.Write(_band.percentageId, currentPercentage);
+    _band.Write(_band.widthId, shineWidth);
+    _band.Write(_band.slopeId, slope);
 }
 
 bool ShineEffect::HasReachedPercentage() const
@@ -93,12 +65,11 @@ engine::Routine ShineEffect::Shine()
     if (firstWait != 0)
         co_await engine::Seconds(firstWait);
     for (;;) {
-        while (!HasReachedPercentage()) {
-            currentPercentage =
-                engine::MoveTowards(currentPercentage, targetPercentage, shineSpeed * engine::Time::deltaTime());
-            Write(_shinePercentageId, currentPercentage);
-            co_await engine::NextFrame();
-        }
+        const float from = currentPercentage, to = targetPercentage;
+        co_await engine::Over(std::fabs(to - from) / std::max(shineSpeed, 1e-3f), [this, from, to](float p) {
+            currentPercentage = from + (to - from) * p;
+            _band.Write(_band.percentageId, currentPercentage);
+        });
         RestartShine();
         co_await engine::Seconds(waitBetweenShines);
     }

@@ -32,15 +32,9 @@ public:
     bool HasReachedPercentage() const;
 
 private:
-    void SetRect();
-    void Write(int id, float value);
     engine::Routine Shine();
 
-    // A world sprite, or a UI image (a sprite drawn in screen space).
-    engine::Ref<engine::SpriteRenderer> _spriteRenderer;
-    engine::Ref<engine::SpriteRenderer> _image;
-    engine::Ref<ShineBand> _myMaterial;
-    int _shinePercentageId = 0, _slopeId = 0, _shineWidthId = 0, _showShineId = 0, _rectId = 0;
+    ShineLink _band;
     // Adding the band wakes the object's components again, this one's OnEnable included: that
     // call waits until Awake is done.
     bool _awake = false;

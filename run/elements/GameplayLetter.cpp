@@ -86,15 +86,8 @@ Routine GameplayLetter::Move()
                 oscillation.y = VerticalOscillation.a * std::sin(t * VerticalOscillation.w + vp);
             if (HorizontalOscillation.a > 0)
                 oscillation.x = HorizontalOscillation.a * std::sin(t * HorizontalOscillation.w + hp);
-            if (auto* run = LevelManager::Instance())
-                levelSpeed = run->CurrentLevelSpeed;
-            position.x -= levelSpeed * Time::deltaTime();
-            if (position.x < xIn)
-                transform()->SetPosition(position + oscillation);
-        }
-        if (position.x <= xOut) {
-            gameObject()->SetActive(false);
-            co_return;
+            if (!ScrollStep())
+                co_return;
         }
         co_await NextFrame();
     }

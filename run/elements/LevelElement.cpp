@@ -6,6 +6,7 @@
 
 #include "engine/json/JsonWriter.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -155,17 +156,14 @@ void LevelElement::Inspect(JsonWriter& out) const
 
 engine::Routine LevelElement::FlyTo(engine::Vec3 destination, float degrees, float speed)
 {
-    float progress = 0;
     const engine::Vec3 origin = transform()->position();
     const engine::Vec3 turn = rotation;
-    co_await engine::NextFrame();
-    while (true) {
-        progress += speed * engine::Time::deltaTime();
-        transform()->SetPosition(engine::Vec3::Lerp(origin, destination, std::min(progress, 1.0f)));
+    // On its way the thing passes over the display's panels and bars: it is drawn above them.
+    for (auto* r : gameObject()->GetComponentsInChildren<Renderer>(true))
+        r->SetSortingLayer(FlightLayer);
+    co_await engine::Over(1 / speed, [this, origin, destination, turn, degrees](float progress) {
+        transform()->SetPosition(engine::Vec3::Lerp(origin, destination, progress));
         transform()->SetLocalScale(scale * (progress + 1));
         transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - degrees * progress});
-        if (progress >= 0.99f)
-            break;
-        co_await engine::NextFrame();
-    }
+    });
 }

@@ -22,6 +22,8 @@ public:
     static constexpr int PlayerLayer = 10;
     static constexpr const char* PajaroTag = "GameplayPajaro";
     static constexpr const char* PoolAcierto = "FXPoolAcierto";
+    // The sorting layer of a thing flying to its display: above the run's display, below pop-ups.
+    static constexpr const char* FlightLayer = "UI";
 
     // Designer data: the template key (for a letter 0 is the target letter, for a power-up its kind).
     int Tipo = 0;

@@ -25,7 +25,7 @@ void PowerUp::Collect(bool collectedByPajaro)
     EndMovement();
     EnsurePose();
     if (auto* run = LevelManager::Instance())
-        run->AplicarPowerUP(Tipo);
+        run->AplicarPowerUP(Kind());
     StartRoutine(Estallido());
 }
 
@@ -36,20 +36,14 @@ Routine PowerUp::Estallido()
         sprite->SetSortingLayer("FX");
         color = sprite->color;
     }
-    float progress = 0;
-    co_await NextFrame();
-    while (true) {
-        progress += BurstSpeed * Time::deltaTime();
+    co_await Over(1 / BurstSpeed, [this, color](float progress) {
         transform()->SetLocalScale(scale * (5 * progress + 1));
         Vec3 angles = transform()->localEulerAngles();
         angles.z = rotation.z - 360 * progress;
         transform()->SetLocalEulerAngles(angles);
         if (auto* sprite = _spriteRenderer.Get())
             sprite->color = color.WithAlpha(1 - progress);
-        if (progress >= 0.99f)
-            break;
-        co_await NextFrame();
-    }
+    });
     co_await Seconds(GoneAfterSeconds);
     gameObject()->SetActive(false);
 }

@@ -8,13 +8,12 @@ namespace engine {
 class SpriteRenderer;
 }
 
+// The kinds of power-up, by the numbers of the level files' "type" (and a power-up's Tipo).
+enum class TipoPowerUp { Gigante = 0, Iman = 1, Diminuto = 2, Bomba = 3 };
+
 class PowerUp : public LevelElement {
 public:
-    // The kinds, as Tipo and as the run's AplicarPowerUP take them.
-    static constexpr int Gigante = 0;
-    static constexpr int Iman = 1;
-    static constexpr int Diminuto = 2;
-    static constexpr int Bomba = 3;
+    TipoPowerUp Kind() const { return TipoPowerUp(Tipo); }
 
     engine::Ref<engine::SpriteRenderer> _spriteRenderer;
 

@@ -34,9 +34,6 @@ void Star::Collect(bool collectedByPajaro)
 
 Routine Star::VueloEstrella()
 {
-    // Over the heads-up display while it flies there.
-    if (auto* sprite = _spriteRenderer.Get())
-        sprite->SetSortingLayer("FX");
     const Vec3 destination = starDisplay ? starDisplay->transform()->position() : transform()->position();
     co_await FlyTo(destination, 720, FlightSpeed);
     if (auto* sprite = _spriteRenderer.Get())

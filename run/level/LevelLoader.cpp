@@ -495,23 +495,27 @@ Transform* LevelLoader::PlaceElement(const XmlElement& entry, const TemplateObje
     return placed;
 }
 
-void LevelLoader::PlaceTutorial(Vec3 pos)
+GameObject* LevelLoader::PlaceTutorial(Vec3 pos)
 {
     Scene* scene = SceneManager::ActiveScene();
     if (!scene)
-        return;
+        return nullptr;
     TemplateTables tables = LoadTemplates();
     auto letter = tables.letters.find(TutorialLetterKey);
     if (!tables.group || letter == tables.letters.end()) {
         Log::Error("No hay plantilla de grupo o de letra 0 en LevelElements: no hay tutorial");
-        return;
+        return nullptr;
     }
     GameObject* group = tables.group(*scene, nullptr);
     if (!group)
-        return;
+        return nullptr;
     group->transform()->SetPosition(pos);
-    // A column starting 1.5 above the group, one unit per letter.
+    // The lowest letter clears the dinosaur's head; each next one is a little higher and half a
+    // badge to the side, so the badges (1.5 across) never cover each other and a flight straight
+    // up still catches them all.
+    constexpr float Bottom = 2.1f, Rise = 1.2f, Side = 0.46f;
     for (int i = 0; i < 4; ++i)
         if (GameObject* copy = letter->second(*scene, group->transform()))
-            copy->transform()->SetPosition(pos + Vec3{0, 1.5f + float(i), 0});
+            copy->transform()->SetPosition(pos + Vec3{i % 2 == 0 ? -Side : Side, Bottom + Rise * float(i), 0});
+    return group;
 }

@@ -11,6 +11,7 @@
 #include "run/level/TemplateFolder.h"
 
 namespace engine {
+class GameObject;
 class Transform;
 class XmlElement;
 } // namespace engine
@@ -38,9 +39,10 @@ public:
     static void LoadLevel(std::string_view path);
     // Reads only the level's "Target" into GameManager::ObjetivoNivel.
     static void LoadTarget(std::string_view path);
-    // A column of four target letters sharing a group, above pos; outside the loader, so a later
-    // load keeps it.
-    static void PlaceTutorial(engine::Vec3 pos);
+    // A column of four target letters sharing a group, above pos (the dinosaur's height on the
+    // ground), zig-zagging so that no badge covers another; outside the loader, so a later load
+    // keeps it. The group, or nothing without the templates.
+    static engine::GameObject* PlaceTutorial(engine::Vec3 pos);
     // One entry as a copy of a template under parent; nothing (and a log line) when the entry is
     // malformed or one of its numbers does not parse.
     static engine::Transform* PlaceElement(const engine::XmlElement& entry, const TemplateObject& templateObject,

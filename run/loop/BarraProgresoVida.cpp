@@ -1,16 +1,12 @@
 // Abracadino — the life bar.
-#include "ui/PulsoBarra.h"
 #include "run/loop/BarraProgresoVida.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/json/JsonWriter.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 
 void BarraProgresoVida::Awake()
 {
@@ -19,10 +15,7 @@ void BarraProgresoVida::Awake()
         fill->sortingOrder = OrderInLayer;
         fill->SetEnabled(true);
     }
-    if (auto* parent = transform()->parent()) {
-        _padre = parent->gameObject();
-        _escalaNormal = parent->localScale();
-    }
+    TomarMarco();
     if (auto* face = gameObject()->scene()->Find(NombrePersonajeVida))
         _caldero = face->GetComponent<engine::SpriteRenderer>();
 }
@@ -54,20 +47,7 @@ void BarraProgresoVida::SetMaterial(const MaterialBarra& material)
 void BarraProgresoVida::ActualizaBarra(double porcentaje, bool inmediato)
 {
     porcentaje = std::clamp(porcentaje, 0.0, 1.0);
-    const float nivel = float(porcentaje);
-    if (inmediato) {
-        _tamActual = nivel;
-        Apply();
-    } else if (!_palpito && nivel != _tamActual) {
-        _palpito = true;
-        _tiempoPalpito = 0;
-        if (auto* frame = _padre.Get())
-            frame->transform()->SetLocalScale(_escalaNormal);
-        _penalizacion = nivel < _tamActual;
-        if (auto* fx = Celebracion.Get())
-            fx->Play();
-    }
-    _objetivo = nivel;
+    FijarNivel(float(porcentaje), inmediato);
     if (auto* fill = Relleno(); fill && !_modoBonus)
         fill->SetEnabled(true);
     if (porcentaje < 0.26)
@@ -88,20 +68,6 @@ void BarraProgresoVida::DesaparecerPorBonus()
         if (auto* sprite = empty->GetComponent<engine::SpriteRenderer>())
             sprite->SetEnabled(false);
     _modoBonus = true;
-}
-
-void BarraProgresoVida::Update()
-{
-    // A hidden bar keeps following its level, unseen.
-    if (_tamActual != _objetivo) {
-        _tamActual = engine::MoveTowards(_tamActual, _objetivo, VelocidadCrecimiento * engine::Time::deltaTime());
-        Apply();
-    }
-    if (!_palpito)
-        return;
-    auto* frame = _padre.Get();
-    _palpito = AvanzarPulsoBarra(_tiempoPalpito, engine::Time::deltaTime(), _penalizacion,
-                                 frame ? frame->transform() : nullptr, _escalaNormal, _caldero.Get());
 }
 
 void BarraProgresoVida::Inspect(engine::JsonWriter& out) const

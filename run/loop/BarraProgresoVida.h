@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "ui/BarraNivel.h"
 
 namespace engine {
 class GameObject;
@@ -22,13 +22,11 @@ struct MaterialBarra {
     bool gradient = false;
 };
 
-// On the fill (the object that is scaled); its parent object is the bar's frame.
-class BarraProgresoVida : public engine::Component {
+// On the fill (the object that is scaled); its parent object is the bar's frame; a loss flashes
+// the character's face red.
+class BarraProgresoVida : public BarraNivel {
 public:
     engine::Ref<engine::GameObject> BarraVerde;
-    engine::Ref<engine::ParticleSystem> Celebracion;
-    float VelocidadCrecimiento = 0.1f;
-    int OrderInLayer = 0;
     MaterialBarra MaterialBarraVerde, MaterialBarraNaranja, MaterialBarraRoja;
 
     static constexpr const char* NombrePersonajeVida = "PersonajeVida";
@@ -36,8 +34,8 @@ public:
 
     // Set up on creation (the run's first frame may already hit the bar): the fill on the HUD
     // layer and switched on, the frame's scale, the face "PersonajeVida".
+    BarraProgresoVida() { _objetivo = 1; }
     void Awake() override;
-    void Update() override;
     void Inspect(engine::JsonWriter& out) const override;
     const char* TypeName() const override { return "BarraProgresoVida"; }
 
@@ -47,25 +45,14 @@ public:
     // Hides the fill, the face and the empty bar for the rest of the run.
     void DesaparecerPorBonus();
 
-    float nivelMostrado() const { return _tamActual; }
-    float objetivo() const { return _objetivo; }
-    bool palpitando() const { return _palpito; }
     bool modoBonus() const { return _modoBonus; }
     const std::string& materialActual() const { return _material; }
 
 private:
-    void Apply();
+    void Apply() override;
     void SetMaterial(const MaterialBarra& material);
     engine::SpriteRenderer* Relleno() const;
 
-    float _objetivo = 1;
-    float _tamActual = 0;
-    bool _palpito = false;
-    bool _penalizacion = false;
-    float _tiempoPalpito = 0;
     bool _modoBonus = false;
-    engine::Vec3 _escalaNormal{1, 1, 1};
-    engine::Ref<engine::GameObject> _padre;
-    engine::Ref<engine::SpriteRenderer> _caldero;
     std::string _material;
 };

@@ -67,25 +67,21 @@ engine::Routine BonusCounter::Vuelo(int forma)
     f->LetraFX->SetEnabled(true);
     if (auto* relleno = f->Relleno.Get())
         relleno->SetEnabled(false);
-    float progreso = 0;
-    for (;;) {
-        co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    // The letter flies to the star counter, which may itself be moving, in a second.
+    co_await engine::Over(1, [this, forma, origen](float progreso) {
         auto* slot = FormasBonus[size_t(forma)].Get();
         engine::TextRenderer* letra = slot ? slot->LetraFX.Get() : nullptr;
         if (!letra)
-            co_return;
+            return;
         engine::Vec3 destino = origen;
         if (auto* marco = _contadorEstrellas.Get())
             destino = marco->transform()->position();
         destino.z = origen.z;
-        progreso += engine::Time::deltaTime();
-        if (progreso >= 0.99f) {
-            letra->transform()->SetPosition(destino);
-            letra->SetEnabled(false);
-            co_return;
-        }
         letra->transform()->SetPosition(engine::Vec3::Lerp(origen, destino, progreso));
-    }
+        if (progreso >= 1)
+            letra->SetEnabled(false);
+    });
 }
 
 void BonusCounter::Inspect(engine::JsonWriter& out) const { out.Field("rellenos", _rellenos); }

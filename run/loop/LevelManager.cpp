@@ -28,6 +28,7 @@
 #include "ui/Fundido.h"
 #include "run/elements/GameplayLetter.h"
 #include "run/elements/LevelEnd.h"
+#include "run/elements/PowerUp.h"
 #include "run/level/LevelLoader.h"
 #include "run/player/PlayerController.h"
 
@@ -166,15 +167,20 @@ void LevelManager::Start()
         if (auto* a = Avatares[i].Get())
             a->SetActive(i == _avatar);
     if (auto* cara = SceneManager::Find("PersonajeVida"))
-        if (auto* r = cara->GetComponent<engine::SpriteRenderer>(); r && _avatar < int(AvataresVida.size()))
+        if (auto* r = cara->GetComponent<engine::SpriteRenderer>(); r && _avatar < int(AvataresVida.size())) {
             r->SetSprite(AvataresVida[_avatar]);
+            if (_avatar < int(ColoresAvataresVida.size()))
+                r->color = ColoresAvataresVida[_avatar];
+        }
     if (auto* avatar = GetAvatar())
         _playerController = avatar->GetComponent<PlayerController>();
 
+    // The tutorial's column waits just beyond the right edge of the view, so that the opening
+    // letter has gone before the strip brings it in.
     if (!DatosJuego::GetTutorial(_avatar))
         if (auto* avatar = GetAvatar()) {
             Vec3 p = avatar->transform()->position();
-            LevelLoader::PlaceTutorial(p + Vec3{1.4f * NormalLevelSpeed, 0, 0});
+            _tutorial = LevelLoader::PlaceTutorial({TutorialEntryX, p.y, p.z});
         }
 
     if (auto* bonus = _contadorBonus.Get())
@@ -195,114 +201,148 @@ void LevelManager::Start()
     StartRoutine(GameLoop());
 }
 
+namespace {
+constexpr float FadeSeconds = 1;
+constexpr float ApproachDistance = 8;   // the dinosaur runs in from off screen, world units
+constexpr float Acceleration = 15;      // of the strip's speed, world units per second²
+constexpr float SettleSpeed = 1;        // back to its place once the strip has its speed
+constexpr float BonusSpeedFactor = 1.3f;
+constexpr float SpinDegreesPerSecond = 1000;
+constexpr float SpinEndScale = 0.1f;    // what is left of the dinosaur as the vortex swallows it
+constexpr float BalloonSeconds = 4;
+// A target letter this close ahead of the dinosaur stops the tutorial's strip: the column then
+// stands within reach of a flight straight up and down.
+constexpr float TutorialReach = 0.05f;
+} // namespace
+
+engine::Transform* LevelManager::Rig() const { return _rig ? _rig->transform() : nullptr; }
+
+void LevelManager::SetRigX(float x)
+{
+    if (auto* rig = Rig()) {
+        Vec3 p = rig->position();
+        rig->SetPosition({x, p.y, p.z});
+    }
+}
+
+void LevelManager::SetFade(float alpha)
+{
+    if (auto* f = FundidoCamara.Get())
+        f->Alpha = alpha;
+}
+
+// The run, phase after phase; each phase routine ends when its part of the run is over.
 engine::Routine LevelManager::GameLoop()
 {
     GameObject* avatar = GetAvatar();
-    engine::Ref<GameObject> rigRef = avatar && avatar->transform()->parent() ? avatar->transform()->parent()->gameObject() : avatar;
-    auto rig = [&]() -> engine::Transform* { return rigRef ? rigRef->transform() : nullptr; };
-    Vec3 rest = rig() ? rig()->position() : Vec3{};
-    if (rig())
-        rig()->SetPosition(rest - Vec3{8, 0, 0});
+    _rig = avatar && avatar->transform()->parent() ? avatar->transform()->parent()->gameObject() : avatar;
+    if (auto* rig = Rig()) {
+        _rigRest = rig->position();
+        rig->SetPosition(_rigRest - Vec3{ApproachDistance, 0, 0});
+    }
+    DecirInstruccion();
+    const bool tutorialHecho = DatosJuego::GetTutorial(_avatar);
 
+    co_await FadeIn();
+    co_await Approach(tutorialHecho);
+    co_await SpeedUp();
+    if (!tutorialHecho)
+        co_await Tutorial();
+    co_await Play();
+    if (!_juegoFinalizado)
+        co_await Bonus();
+    co_await Ending();
+    co_await HandOver();
+}
+
+void LevelManager::DecirInstruccion()
+{
     const std::string& letra = GameManager::LetraCorrectaGameplay();
     if (GameManager::IsANumber(letra))
         VoiceManager::TTSRead(LocalizationManager::Localize("Recoge el número") + " " + letra);
     else
         VoiceManager::TTSRead(LocalizationManager::Localize("Recoge la letra") + " " +
                               LetterManager::GetLetterPronunciation(letra) + ".");
-    float fade = 1;
-    _phase = "fadeIn";
-    co_await engine::NextFrame();
+}
 
-    while (fade > 0.01f) {
-        fade -= Time::deltaTime();
-        if (auto* f = FundidoCamara.Get())
-            f->Alpha = std::max(fade, 0.0f);
-        co_await engine::NextFrame();
-    }
-    if (auto* f = FundidoCamara.Get())
-        f->Alpha = 0;
+engine::Routine LevelManager::FadeIn()
+{
+    _phase = "fadeIn";
+    co_await engine::Over(FadeSeconds, [this](float p) { SetFade(1 - p); });
     OnLevelStarted.Invoke();
     CurrentLevelSpeed = 0;
+}
 
-    const bool tutorialHecho = DatosJuego::GetTutorial(_avatar);
+engine::Routine LevelManager::Approach(bool tutorialHecho)
+{
     _phase = "approach";
-    for (;;) {
-        if (!rig())
-            break;
-        Vec3 p = rig()->position();
-        p.x += NormalLevelSpeed * Time::deltaTime();
-        if (p.x >= rest.x) {
-            p.x = rest.x;
-            rig()->SetPosition(p);
-            if (tutorialHecho)
-                if (auto* pc = _playerController.Get())
-                    pc->Iniciado = true;
-            break;
-        }
-        rig()->SetPosition(p);
-        co_await engine::NextFrame();
+    if (auto* rig = Rig()) {
+        const float from = rig->position().x;
+        const float seconds = std::max(0.0f, _rigRest.x - from) / std::max(NormalLevelSpeed, 0.1f);
+        co_await engine::Over(seconds, [this, from](float p) { SetRigX(from + (_rigRest.x - from) * p); });
     }
+    if (tutorialHecho)
+        if (auto* pc = _playerController.Get())
+            pc->Iniciado = true;
     co_await engine::NextFrame();
+}
 
+engine::Routine LevelManager::SpeedUp()
+{
     _phase = "speedUp";
-    while (CurrentLevelSpeed < NormalLevelSpeed) {
-        CurrentLevelSpeed = std::min(CurrentLevelSpeed + 15 * Time::deltaTime(), NormalLevelSpeed);
-        if (rig())
-            rig()->Translate({(NormalLevelSpeed - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
-        co_await engine::NextFrame();
-    }
-
+    // The dinosaur keeps its pace while the strip gathers speed, so it runs a little ahead...
+    co_await engine::Over(NormalLevelSpeed / Acceleration, [this](float p) {
+        CurrentLevelSpeed = NormalLevelSpeed * p;
+        if (auto* rig = Rig())
+            rig->Translate({(NormalLevelSpeed - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
+    });
+    // ...and then drifts back to its place.
     _phase = "settle";
-    for (;;) {
-        if (!rig())
-            break;
-        Vec3 p = rig()->position();
-        p.x -= 1 * Time::deltaTime();
-        if (p.x <= rest.x) {
-            p.x = rest.x;
-            rig()->SetPosition(p);
-            break;
-        }
-        rig()->SetPosition(p);
-        co_await engine::NextFrame();
+    if (auto* rig = Rig()) {
+        const float from = rig->position().x;
+        const float distance = std::max(0.0f, from - _rigRest.x);
+        co_await engine::Over(distance / SettleSpeed, [this, from, distance](float p) { SetRigX(from - distance * p); });
     }
     if (auto* pc = _playerController.Get())
         pc->Iniciado = true;
+}
 
-    if (!tutorialHecho) {
-        _phase = "tutorial";
-        // The strip brings the tutorial's column of letters up to the dinosaur, then stands still
-        // while the hand shows how to fly up and down to them (placed further ahead, as the run's
-        // set-up places them, they would never come within reach of a dinosaur that cannot fly
-        // forwards, and the run would wait for ever).
-        while (auto* lead = NearestTargetAhead()) {
-            auto* a = GetAvatar();
-            if (!a || lead->transform()->position().x - a->transform()->position().x <= 0.4f)
-                break;
-            co_await engine::NextFrame();
-        }
-        CurrentLevelSpeed = 0;
-        StartRoutine(MostrarTutorial());
-        while (_puntuacion < 4)
-            co_await engine::NextFrame();
-        DatosJuego::SetTutorial(_avatar, true);
-        CurrentLevelSpeed = NormalLevelSpeed;
-    }
+engine::Routine LevelManager::Tutorial()
+{
+    _phase = "tutorial";
+    // The strip brings the column of letters up to the dinosaur and stands still while the hand
+    // shows how to fly up and down to them.
+    co_await engine::Until([this] {
+        auto* lead = TutorialLead();
+        auto* a = GetAvatar();
+        return !lead || !a || lead->transform()->position().x - a->transform()->position().x <= TutorialReach;
+    });
+    CurrentLevelSpeed = 0;
+    StartRoutine(MostrarTutorial());
+    co_await engine::Until([this] { return _puntuacion >= 4; });
+    DatosJuego::SetTutorial(_avatar, true);
+    CurrentLevelSpeed = NormalLevelSpeed;
+}
 
+engine::Routine LevelManager::Play()
+{
     _phase = "play";
-    while (!_juegoFinalizado && !_modoBonus)
-        co_await engine::NextFrame();
-    if (!_juegoFinalizado) {
-        _phase = "bonus";
-        while (CurrentLevelSpeed < 1.3f * NormalLevelSpeed && !_juegoFinalizado) {
-            CurrentLevelSpeed = std::min(CurrentLevelSpeed + 15 * Time::deltaTime(), 1.3f * NormalLevelSpeed);
-            co_await engine::NextFrame();
-        }
-        while (!_juegoFinalizado)
-            co_await engine::NextFrame();
-    }
+    co_await engine::Until([this] { return _juegoFinalizado || _modoBonus; });
+}
 
+engine::Routine LevelManager::Bonus()
+{
+    _phase = "bonus";
+    const float from = CurrentLevelSpeed, to = BonusSpeedFactor * NormalLevelSpeed;
+    co_await engine::Over(std::max(0.0f, to - from) / Acceleration, [this, from, to](float p) {
+        if (!_juegoFinalizado)
+            CurrentLevelSpeed = from + (to - from) * p;
+    });
+    co_await engine::Until([this] { return _juegoFinalizado; });
+}
+
+engine::Routine LevelManager::Ending()
+{
     _phase = "ending";
     engine::Ref<GameObject> vortex;
     if (auto* end = SceneManager::FindObjectOfType<LevelEnd>())
@@ -315,83 +355,80 @@ engine::Routine LevelManager::GameLoop()
         pc->FinNivel = true;
     }
     AnalyticsManager::SendEventWithParameters(AnalyticScenes::gameplay, "Completado", {{"Nivel", GameManager::Nivel}});
-    const float E = CurrentLevelSpeed;
 
-    while (CurrentLevelSpeed > 0) {
-        CurrentLevelSpeed -= 15 * Time::deltaTime();
-        if (CurrentLevelSpeed <= 0)
-            break;
-        if (rig())
-            rig()->Translate({(E - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
-        co_await engine::NextFrame();
-    }
+    // The strip slows to a stop while the dinosaur keeps its pace towards the vortex.
+    const float pace = CurrentLevelSpeed;
+    co_await engine::Over(pace / Acceleration, [this, pace](float p) {
+        CurrentLevelSpeed = pace * (1 - p);
+        if (auto* rig = Rig())
+            rig->Translate({(pace - CurrentLevelSpeed) * Time::deltaTime(), 0, 0});
+    });
     CurrentLevelSpeed = 0;
     OnLevelStopped.Invoke();
-    float vortexX = vortex ? vortex->transform()->position().x : (avatar ? avatar->transform()->position().x : 0);
+    co_await IntoTheVortex(vortex, pace);
+}
 
+engine::Routine LevelManager::IntoTheVortex(engine::Ref<GameObject> vortex, float pace)
+{
     _phase = "vortex";
-    for (;;) {
-        auto* a = GetAvatar();
-        if (!a || !rig() || a->transform()->position().x >= vortexX)
-            break;
-        rig()->Translate({E * Time::deltaTime(), 0, 0});
-        co_await engine::NextFrame();
-    }
+    engine::Ref<GameObject> avatar = GetAvatar();
+    engine::Ref<GameObject> sombra = SceneManager::Find("sombraJugador");
+    if (!avatar)
+        co_return;
+    // From here the vortex has the dinosaur: its flight no longer pulls it to the ground.
+    if (auto* pc = _playerController.Get())
+        pc->SetEnabled(false);
+    const Vec3 from = avatar->transform()->position();
+    Vec3 to = vortex ? vortex->transform()->position() : from;
+    to.z = from.z;
+    const Vec3 shadowScale = sombra ? sombra->transform()->localScale() : Vec3{1, 1, 1};
+    co_await engine::Over(Vec3::Distance(from, to) / std::max(pace, 1.0f), [=](float p) {
+        float k = p * p * (3 - 2 * p);
+        if (auto* a = avatar.Get())
+            a->transform()->SetPosition(Vec3::Lerp(from, to, k));
+        if (auto* s = sombra.Get())
+            s->transform()->SetLocalScale(shadowScale * (1 - k));
+    });
 
     _phase = "spin";
-    if (auto* a = GetAvatar()) {
-        float z = a->transform()->localEulerAngles().z;
-        while (z > -360) {
-            z -= 1000 * Time::deltaTime();
-            if (auto* a2 = GetAvatar()) {
-                Vec3 e = a2->transform()->localEulerAngles();
-                a2->transform()->SetLocalEulerAngles({e.x, e.y, std::max(z, -360.0f)});
+    if (auto* a = avatar.Get()) {
+        const Vec3 turn = a->transform()->localEulerAngles();
+        const Vec3 scale = a->transform()->localScale();
+        co_await engine::Over(360 / SpinDegreesPerSecond, [=](float p) {
+            if (auto* a2 = avatar.Get()) {
+                a2->transform()->SetLocalEulerAngles({turn.x, turn.y, turn.z - 360 * p});
+                a2->transform()->SetLocalScale(scale * (1 - (1 - SpinEndScale) * p));
             }
-            co_await engine::NextFrame();
-        }
-        if (auto* a2 = GetAvatar())
-            a2->SetActive(false);
-        // The shadow goes into the vortex with its dinosaur.
-        if (auto* sombra = SceneManager::Find("sombraJugador"))
-            sombra->SetActive(false);
+        });
     }
+    if (auto* a = avatar.Get())
+        a->SetActive(false);
+    // The shadow goes into the vortex with its dinosaur.
+    if (auto* s = sombra.Get())
+        s->SetActive(false);
+}
+
+engine::Routine LevelManager::HandOver()
+{
     PararSonidos();
     _phase = "balloons";
-    co_await engine::Seconds(4);
-
+    co_await engine::Seconds(BalloonSeconds);
     _phase = "fadeOut";
-    for (;;) {
-        fade += Time::deltaTime();
-        if (fade >= 0.99f)
-            break;
-        if (auto* f = FundidoCamara.Get())
-            f->Alpha = fade;
-        co_await engine::NextFrame();
-    }
-    if (auto* f = FundidoCamara.Get())
-        f->Alpha = 1;
+    co_await engine::Over(FadeSeconds, [this](float p) { SetFade(p); });
     goToMenu();
 }
 
-GameObject* LevelManager::NearestTargetAhead() const
+GameObject* LevelManager::TutorialLead() const
 {
-    auto* a = GetAvatar();
-    if (!a)
-        return nullptr;
-    float x = a->transform()->position().x;
     GameObject* best = nullptr;
-    float bestX = 1e9f;
-    if (auto* scene = SceneManager::ActiveScene())
-        scene->ForEachActive([&](GameObject* go) {
-            auto* letter = go->GetComponent<GameplayLetter>();
-            if (!letter || letter->collected || letter->Tipo != 0)
-                return;
-            float lx = go->transform()->position().x;
-            if (lx >= x - 0.5f && lx < bestX) {
-                bestX = lx;
-                best = go;
-            }
-        });
+    if (auto* column = _tutorial.Get())
+        for (auto* child : column->transform()->children()) {
+            auto* letter = child->gameObject()->GetComponent<GameplayLetter>();
+            if (!letter || letter->collected || !child->gameObject()->activeInHierarchy())
+                continue;
+            if (!best || child->position().x < best->transform()->position().x)
+                best = child->gameObject();
+        }
     return best;
 }
 
@@ -512,16 +549,16 @@ void LevelManager::Penalizar(bool formaMala)
     }
 }
 
-void LevelManager::AplicarPowerUP(int powerUP)
+void LevelManager::AplicarPowerUP(TipoPowerUp powerUP)
 {
     auto* pc = _playerController.Get();
     if (!pc)
         return;
     switch (powerUP) {
-    case 0: pc->SerGigante(); break;
-    case 1: pc->SerIman(); break;
-    case 2: pc->SerDiminuto(); break;
-    case 3: pc->Bomba(); break;
+    case TipoPowerUp::Gigante: pc->SerGigante(); break;
+    case TipoPowerUp::Iman: pc->SerIman(); break;
+    case TipoPowerUp::Diminuto: pc->SerDiminuto(); break;
+    case TipoPowerUp::Bomba: pc->Bomba(); break;
     default: break;
     }
 }

@@ -20,6 +20,7 @@ class Animator;
 } // namespace engine
 
 class PlayerController;
+enum class TipoPowerUp;
 class BarraProgreso;
 class BarraProgresoVida;
 class ContadorEstrellas;
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::GameObject> PantallaPausa;
     std::vector<engine::Ref<engine::GameObject>> Avatares;
     std::vector<std::string> AvataresVida; // sprite keys of each character's face
+    std::vector<engine::Color> ColoresAvataresVida; // and their tints
     engine::Ref<engine::SpriteRenderer> FiltroBonus;
     engine::Ref<FeedbackTexto> TextoBonus;
     engine::Ref<engine::GameObject> Globos;
@@ -78,7 +80,8 @@ public:
     void SumarPuntos(int cantidad);
     void SumarEstrella(bool globos);
     void Penalizar(bool formaMala);
-    void AplicarPowerUP(int powerUP);
+    // A kind outside the four does nothing.
+    void AplicarPowerUP(TipoPowerUp powerUP);
     void ReponeVida();
     void _finPenalizacion();
     void EndLevel();
@@ -106,11 +109,30 @@ public:
     static constexpr const char* CallFinPenalizacion = "_finPenalizacion";
     static constexpr const char* CallPausarFin = "_pausarFin";
 
+    // Where the tutorial's column is placed: just right of the view (world x).
+    static constexpr float TutorialEntryX = 10.5f;
+
 private:
+    // The run and its phases, in their order.
     engine::Routine GameLoop();
+    engine::Routine FadeIn();
+    engine::Routine Approach(bool tutorialHecho);
+    engine::Routine SpeedUp();
+    engine::Routine Tutorial();
+    engine::Routine Play();
+    engine::Routine Bonus();
+    engine::Routine Ending();
+    engine::Routine IntoTheVortex(engine::Ref<engine::GameObject> vortex, float pace);
+    engine::Routine HandOver();
     engine::Routine MostrarTutorial();
+    void DecirInstruccion();
     void DressScenery();
-    engine::GameObject* NearestTargetAhead() const;
+    // The dinosaur's rig (what the run moves; the flight moves the avatar inside it).
+    engine::Transform* Rig() const;
+    void SetRigX(float x);
+    void SetFade(float alpha);
+    // The left-most letter of the tutorial's column still to catch.
+    engine::GameObject* TutorialLead() const;
 
     static inline LevelManager* s_levelManager = nullptr;
     int _avatar = 0;
@@ -124,6 +146,9 @@ private:
     engine::Ref<BonusCounter> _contadorBonus;
     engine::Ref<BarraProgresoVida> _barraProgresoVida;
     engine::Ref<engine::Animator> _animBrujaBuena;
+    engine::Ref<engine::GameObject> _rig;
+    engine::Vec3 _rigRest;
+    engine::Ref<engine::GameObject> _tutorial;
     int _golpesLetra = 0;
     int _golpesObstaculo = 0;
     bool _modoBonus = false;

@@ -33,12 +33,12 @@ std::optional<Vec2> InputController::FingerFor(const PlayerController& player, V
 {
     Vec2 finger{goal.x, goal.y + player.OffsetControl};
     float y = player.transform()->position().y + player.verticalSpeed() * AnticipacionPiloto;
-    switch (player.Personaje) {
-    case 1: // climbs while pressed, falls when let go
+    switch (player.Estilo()) {
+    case EstiloVuelo::SubeAlPulsar:
         return y < goal.y ? std::optional<Vec2>(finger) : std::nullopt;
-    case 2: // climbs when let go, sinks while pressed
+    case EstiloVuelo::Invertido:
         return y > goal.y ? std::optional<Vec2>(finger) : std::nullopt;
-    default: // settles at the finger's height (and style 3 at its x too)
+    default: // settles at the finger's height (Libre at its x too)
         return finger;
     }
 }

@@ -92,11 +92,11 @@ void PlayerController::Push(bool push, Vec2 target)
     const float ground = _groundedVertPosition;
 
     // Style 2 is the inverted one: it climbs on its own and the finger pulls it down.
-    bool rising = !FinNivel && ((Iniciado && push) != (Personaje == 2));
+    bool rising = !FinNivel && ((Iniciado && push) != (Estilo() == EstiloVuelo::Invertido));
     float ty = target.y - OffsetControl;
     float tx = target.x;
 
-    if (Personaje == 3) {
+    if (Estilo() == EstiloVuelo::Libre) {
         // Hovers at the last height it was asked for, in two dimensions.
         if (!rising) {
             ty = _ultimaAltura;
@@ -127,7 +127,7 @@ void PlayerController::Push(bool push, Vec2 target)
         if (y > ground) {
             _velocidadVertical -= Gravity * dt;
             StopDust();
-            if (Personaje == 2)
+            if (Estilo() == EstiloVuelo::Invertido)
                 PlayTrail();
             else
                 StopTrail();
@@ -142,16 +142,16 @@ void PlayerController::Push(bool push, Vec2 target)
         anim->SetBool(ParamSubiendo, true);
         anim->SetBool(ParamPosado, false);
         StopDust();
-        if (Personaje == 2)
+        if (Estilo() == EstiloVuelo::Invertido)
             StopTrail();
         else
             PlayTrail();
-        float wanted = (Personaje == 1 || Personaje == 2)
+        float wanted = (Estilo() == EstiloVuelo::SubeAlPulsar || Estilo() == EstiloVuelo::Invertido)
                            ? VelocidadMaxima
                            : std::clamp(ty - y, -1.0f, 1.0f) * VelocidadMaxima;
         float acceleration = _velocidadVertical < 0 ? Frenado : Aceleracion;
         _velocidadVertical = MoveTowards(_velocidadVertical, wanted, acceleration * dt);
-        tilt = Personaje == 1 ? -InclinacionSubida : InclinacionSubida;
+        tilt = Estilo() == EstiloVuelo::SubeAlPulsar ? -InclinacionSubida : InclinacionSubida;
     }
     anim->SetBool(ParamFinNivel, FinNivel);
 
@@ -246,7 +246,7 @@ void PlayerController::Transformar(float escala, float suelo, float techo, float
 
 void PlayerController::SerGigante()
 {
-    float escala = (Personaje == 2 || Personaje == 3) ? 1.5f : 2.0f;
+    float escala = (Estilo() == EstiloVuelo::Invertido || Estilo() == EstiloVuelo::Libre) ? 1.5f : 2.0f;
     Transformar(escala, _sueloGigante, _techoNormal - DiferenciaPosicionVerticalGigante,
                 _offsetNormal + 0.5f * DiferenciaPosicionVerticalGigante,
                 {2 * _escalaSombraNormal.x, 1.3f * _escalaSombraNormal.y, 1});

@@ -18,6 +18,14 @@ class SpriteRenderer;
 
 // One on each avatar; only the chosen avatar is active. The input script calls Push once per frame;
 // the run loop gives and takes control (Iniciado, FinNivel) and applies the power-ups.
+// How an avatar flies, by the numbers its `Personaje` holds; any other number flies as Normal.
+enum class EstiloVuelo {
+    Normal = 0,       // settles at the height the finger asks for
+    SubeAlPulsar = 1, // climbs while the finger is down, falls when it is let go
+    Invertido = 2,    // climbs on its own; the finger pulls it down
+    Libre = 3,        // settles at the finger, in height and along the strip
+};
+
 class PlayerController : public engine::Component {
 public:
     // ---- Designer data (each avatar object sets its own).
@@ -25,6 +33,10 @@ public:
     // pressed and sinks under the finger, 3 follows the finger in two dimensions and hovers; any
     // other value follows the finger's height.
     int Personaje = 0;
+    EstiloVuelo Estilo() const
+    {
+        return Personaje >= 1 && Personaje <= 3 ? EstiloVuelo(Personaje) : EstiloVuelo::Normal;
+    }
     float Gravity = 20;              // world units/s² while airborne and not rising
     float Aceleracion = 25;          // rising from a non-negative speed; style 3's sideways too
     float Frenado = 50;              // rising while still falling

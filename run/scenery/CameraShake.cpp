@@ -51,21 +51,16 @@ Routine CameraShake::Shake(float intensity, float duration)
     shaking = true;
     const Vec3 start = transform()->position();
     const Vec2 direction = RandomDirection();
-    const float rate = duration > 0 ? TwoPi / duration : TwoPi;
-    float phase = 0;
     // Disabling the camera mid-shake must not leave it off its place.
     ScopeExit rest{[this, start] {
         transform()->SetPosition(start);
         shaking = false;
     }};
-    for (;;) {
-        phase += duration > 0 ? rate * Time::deltaTime() : TwoPi;
-        if (phase >= TwoPi)
-            break;
-        const float offset = intensity * std::sin(phase);
+    // One swing out and back: a whole sine over the shake's duration.
+    co_await Over(duration, [this, start, direction, intensity](float p) {
+        const float offset = p < 1 ? intensity * std::sin(TwoPi * p) : 0;
         transform()->SetPosition(start + Vec3{direction.x * offset, direction.y * offset, 0});
-        co_await NextFrame();
-    }
+    });
 }
 
 void CameraShake::Inspect(JsonWriter& out) const { out.Field("shaking", shaking); }

@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "ui/BarraProgreso.h"
@@ -269,7 +270,12 @@ TEST_F(LevelElementTest, TargetLettersAndStarsFlyToTheirCounters)
     Advance(0.25);
     EXPECT_NEAR(letter->transform()->position().x, 2 - 9 * 0.5f, 0.3f) << "half way after a quarter second";
     EXPECT_NEAR(letter->transform()->localScale().x, 1.5f, 0.05f);
-    EXPECT_EQ(star->gameObject()->GetComponent<SpriteRenderer>()->sortingLayerName, "FX");
+    // On their way they pass over the display's panels and bars: drawn above them.
+    const auto& layers = Graphics::SortingLayers();
+    const int hud = int(std::find(layers.begin(), layers.end(), "HUD") - layers.begin());
+    for (LevelElement* flyer : {letter, star})
+        for (auto* r : flyer->gameObject()->GetComponentsInChildren<Renderer>(true))
+            EXPECT_GT(r->sortingLayerId(), hud) << r->gameObject()->name();
     EXPECT_EQ(run->puntuacion(), 0) << "the point counts on arrival";
     Advance(0.3);
     EXPECT_LT(Vec3::Distance(letter->transform()->position(), bar->transform()->position()), 0.1f);

@@ -293,9 +293,15 @@ TEST_F(LevelLoaderTest, AReloadClearsTheStripAtOnceButKeepsTheTutorial)
     GameObject* tutorial = SceneManager::Find("Grupo");
     ASSERT_NE(tutorial, nullptr);
     ASSERT_EQ(tutorial->transform()->childCount(), 4);
+    // Above the dinosaur's head, each badge (1.5 across) clear of the others, all within reach of
+    // a flight straight up.
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(tutorial->transform()->GetChild(i)->gameObject()->name(), "Letra0");
-        EXPECT_EQ(tutorial->transform()->GetChild(i)->position(), (Vec3{2, 0.5f + float(i), 0}));
+        Transform* letter = tutorial->transform()->GetChild(i);
+        EXPECT_EQ(letter->gameObject()->name(), "Letra0");
+        EXPECT_GE(letter->position().y, -1 + 2.0f);
+        EXPECT_LE(std::fabs(letter->position().x - 2), 0.5f);
+        for (int j = 0; j < i; ++j)
+            EXPECT_GE(Vec3::Distance(letter->position(), tutorial->transform()->GetChild(j)->position()), 1.5f) << i << j;
     }
 
     Load("<Stars>" + Entry(At(1)) + Entry(At(2)) + "</Stars>");

@@ -2,6 +2,8 @@
 // the tutorial and the spoken instruction.
 #include "support/EngineFixture.h"
 
+#include <set>
+
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "core/LetterManager.h"
@@ -12,7 +14,13 @@
 #include "engine/audio/AudioSource.h"
 #include "run/loop/BonusCounter.h"
 #include "run/loop/LevelManager.h"
+#include "run/player/Autopilot.h"
+#include "run/scenery/PajaroFollower.h"
 #include "run/player/PlayerController.h"
+#include "run/elements/GameplayLetter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "run/level/LevelLoader.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
 
@@ -43,11 +51,16 @@ protected:
         for (int c = 0; c < 5; ++c)
             DatosJuego::SetTutorial(c, true);
     }
-    LevelManager* Run(int pointsBefore = 0, std::string letra = "A")
+    void TearDown() override
     {
-        DatosJuego::SetPuntosBruja(1, pointsBefore);
+        Autopilot::Enable(false);
+        EngineFixture::TearDown();
+    }
+    LevelManager* Run(int pointsBefore = 0, std::string letra = "A", int witch = 1)
+    {
+        DatosJuego::SetPuntosBruja(witch, pointsBefore);
         GameManager::SetLetraCorrectaGameplay(letra);
-        GameManager::Instance()->SeleccionarBruja(1, false);
+        GameManager::Instance()->SeleccionarBruja(witch, false);
         Load("Gameplay");
         Step(2);
         return LevelManager::Instance();
@@ -80,6 +93,106 @@ TEST_F(LevelManagerTest, TheTargetIsReachedExactlyAndThePointAfterStartsTheBonus
     for (int i = 0; i < 4; ++i)
         run->SumarPuntos(1);
     EXPECT_EQ(run->estrellas(), 1) << "five bonus shapes make a star";
+}
+
+TEST_F(LevelManagerTest, ABonusReachedInFlightTintsTheScreen)
+{
+    // The witch is at her target: the first letter the dinosaur catches starts the bonus.
+    auto* run = Run(20);
+    Autopilot::Enable(true);
+    EXPECT_FALSE(run->FiltroBonus->isActiveAndEnabled());
+    for (int i = 0; i < 60 * 30 && !run->modoBonus(); ++i)
+        Step();
+    ASSERT_TRUE(run->modoBonus());
+    EXPECT_TRUE(run->FiltroBonus->isActiveAndEnabled()) << "the tint is drawn";
+}
+
+TEST_F(LevelManagerTest, EveryWitchsLettersStandOutOnTheirBadges)
+{
+    auto luminance = [](Color c) {
+        auto f = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * f(c.r) + 0.7152f * f(c.g) + 0.0722f * f(c.b);
+    };
+    for (int witch = 1; witch <= 6; ++witch) {
+        Run(0, "A", witch);
+        Step(2);
+        GameplayLetter* target = nullptr;
+        scene().ForEachActive([&](GameObject* go) {
+            if (auto* l = go->GetComponent<GameplayLetter>(); l && l->IsTarget() && !target)
+                target = l;
+        });
+        ASSERT_NE(target, nullptr) << witch;
+        auto* text = target->gameObject()->GetComponentInChildren<TextRenderer>(true);
+        Transform* badgeAt = text->transform()->Find("Insignia");
+        GameObject* badge = badgeAt ? badgeAt->gameObject() : nullptr;
+        ASSERT_NE(badge, nullptr);
+        float a = luminance(text->color), b = luminance(badge->GetComponent<SpriteRenderer>()->color);
+        float contrast = (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+        EXPECT_GE(contrast, 4.5f) << "witch " << witch;
+    }
+}
+
+TEST_F(LevelManagerTest, TheTutorialColumnComesAfterTheOpeningLetterAndStandsClearOfTheDinosaur)
+{
+    DatosJuego::SetTutorial(0, false);
+    auto* run = Run();
+    GameObject* opening = SceneManager::Find("ModeloInicio");
+    auto column = [&] {
+        std::vector<GameplayLetter*> letters;
+        scene().ForEachActive([&](GameObject* go) {
+            auto* l = go->GetComponent<GameplayLetter>();
+            if (l && !l->collected && go->transform()->parent() && !go->transform()->parent()->gameObject()->GetComponent<LevelLoader>())
+                letters.push_back(l);
+        });
+        return letters;
+    };
+    ASSERT_EQ(column().size(), 4u);
+    // The view is 17.8 units wide around x 0; a badge is 1.5 across.
+    for (int i = 0; i < 60 * 12 && opening && opening->activeSelf(); ++i) {
+        for (auto* l : column())
+            ASSERT_GT(l->transform()->position().x, 8.9f + 0.75f) << "a tutorial letter under the opening letter";
+        Step();
+    }
+    for (int i = 0; i < 60 * 12 && !(run->phase() == "tutorial" && run->CurrentLevelSpeed == 0); ++i)
+        Step();
+    ASSERT_EQ(run->phase(), "tutorial");
+    float head = -1e9f;
+    for (auto* r : run->GetAvatar()->GetComponentsInChildren<SpriteRenderer>())
+        if (r->Bounds().h > 0)
+            head = std::max(head, r->Bounds().y + r->Bounds().h);
+    for (auto* l : column())
+        EXPECT_GT(l->transform()->position().y - 0.75f, head) << "a letter's badge over the dinosaur";
+    // Flown by hand, straight up and down, the four letters end the tutorial.
+    Autopilot::Enable(true);
+    for (int i = 0; i < 60 * 10 && run->phase() == "tutorial"; ++i)
+        Step();
+    EXPECT_EQ(run->phase(), "play");
+}
+
+TEST_F(LevelManagerTest, EachCharacterLooksTheSameOnTheStripAndInTheLifeBarAndNoneIsTheCompanion)
+{
+    auto looks = [](GameObject* figure) {
+        std::multiset<std::string> keys;
+        for (auto* r : figure->GetComponentsInChildren<SpriteRenderer>(true))
+            if (r->gameObject()->activeSelf())
+                keys.insert(r->sprite());
+        return keys;
+    };
+    for (int character = 0; character < 5; ++character) {
+        DatosJuego::SetPersonaje(character);
+        auto* run = Run();
+        GameObject* avatar = run->GetAvatar();
+        Transform* cuerpo = avatar->transform()->Find("Cuerpo");
+        GameObject* cara = SceneManager::Find("PersonajeVida");
+        auto* follower = scene().FindObjectOfType<PajaroFollower>(true);
+        ASSERT_TRUE(cuerpo && cara && follower);
+        auto* body = cuerpo->gameObject()->GetComponent<SpriteRenderer>();
+        auto* face = cara->GetComponent<SpriteRenderer>();
+        EXPECT_EQ(face->sprite(), body->sprite()) << "character " << character;
+        EXPECT_EQ(face->color, body->color) << "character " << character;
+        auto* companion = follower->gameObject()->GetComponentInChildren<SpriteRenderer>(true);
+        EXPECT_FALSE(looks(avatar).count(companion->sprite())) << "character " << character << " is the companion";
+    }
 }
 
 TEST_F(LevelManagerTest, PenaltiesCostLifeAndTheGoodWitchRefillsIt)

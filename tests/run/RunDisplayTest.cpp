@@ -283,7 +283,7 @@ TEST_F(RunDisplayTest, HudHasTheNamesTheRunLooksUpAndStaysStillOnScreen)
     EXPECT_TRUE(scene().Find("BarraVidaPivot")->GetComponent<BarraProgresoVida>());
     EXPECT_TRUE(scene().Find("MarcoEstrellas")->GetComponent<ContadorEstrellas>());
     EXPECT_TRUE(scene().Find("ContadorBonus")->GetComponent<BonusCounter>());
-    EXPECT_FALSE(hud.FiltroBonus->enabled());
+    EXPECT_FALSE(hud.FiltroBonus->isActiveAndEnabled());
     // A flying letter that looks for the score display finds the bar it feeds.
     EXPECT_EQ(scene().FindObjectOfType<BarraProgreso>(), hud.Progreso.Get());
     for (auto* r : scene().Find("HUD")->GetComponentsInChildren<Renderer>(true)) {
@@ -334,7 +334,7 @@ TEST_F(RunHudPictureTest, Screenshot)
     hud.Bonus->Aparecer();
     for (int i = 0; i < 3; ++i)
         hud.Bonus->Rellenar();
-    hud.FiltroBonus->SetEnabled(true);
+    hud.FiltroBonus->gameObject()->SetActive(true);
     hud.TextoBonus->Lanzar();
     Advance(0.7);
     ASSERT_TRUE(eng().Screenshot(dir + "/run-hud-bonus.png"));
