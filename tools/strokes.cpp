@@ -6,6 +6,9 @@
 //   abracadino-strokes render FONT LETTERS FILE a PNG of the letters: each glyph, its strokes numbered, arrows
 //   abracadino-strokes sheet FONT TEXT FILE     the text in that font, for comparing faces
 //
+// Pages for writing models: STROKES_GRID=1 draws the models' coordinate grid, STROKES_SKELETON=1 the
+// middle line of the ink (STROKES_SKELETON_ONLY=1 without the strokes), STROKES_EM=N the size.
+//
 // The models (tools/stroke-models.txt) say how a child writes each letter: its strokes, in order,
 // each as a few waypoints in the letter's ink box (0,0 bottom left, 1,1 top right). Fitting renders
 // the letter in the game's font, thins its ink to a one-pixel skeleton, snaps every waypoint onto the
@@ -924,14 +927,15 @@ int Fit(const std::string& only)
         std::string letters;
         int done = 0;
         for (const std::string& letter : SplitUtf8(job.letters)) {
-            const Model* model = models->Find(job.style, job.asset, letter);
+            auto g = RenderGlyph(*face, letter);
+            if (!g) continue;
+            // A letter the face lacks is drawn in Andika, as the game does: its print model fits it.
+            const Model* model = g->fallback ? models->Find("print", "Andika", letter) : models->Find(job.style, job.asset, letter);
             if (!model) {
                 std::printf("fit %s: no %s model for \"%s\"\n", job.asset.c_str(), job.style.c_str(), letter.c_str());
                 ++failures;
                 continue;
             }
-            auto g = RenderGlyph(*face, letter);
-            if (!g) continue;
             FitResult r = Fit(*g, *model, g->fallback ? 0.0 : models->Slant(job.style, job.asset));
             for (auto& w : r.warnings) std::printf("fit %s \"%s\": %s\n", job.asset.c_str(), letter.c_str(), w.c_str());
             std::vector<uint8_t> skel = Skeleton(*g);
@@ -1023,7 +1027,8 @@ int RenderPages(const std::string& asset, const std::string& letters, const fs::
     for (const FontJob& job : Jobs()) {
         if (job.asset != asset) continue;
         std::string why;
-        auto face = OpenFace(job, FitEm, &why);
+        const char* em = std::getenv("STROKES_EM");
+        auto face = OpenFace(job, em ? std::max(64, std::atoi(em)) : FitEm, &why);
         if (!face) {
             std::printf("render %s: %s\n", asset.c_str(), why.c_str());
             return 1;
@@ -1033,26 +1038,31 @@ int RenderPages(const std::string& asset, const std::string& letters, const fs::
             std::printf("render %s: %s\n", asset.c_str(), why.c_str());
             return 1;
         }
+        // Pages side by side, in rows no wider than a screen or two.
         std::vector<std::unique_ptr<Canvas>> pages;
-        int w = 0, h = 0;
         for (const std::string& letter : SplitUtf8(letters)) {
             const StrokeLetter* data = font->Find(letter);
             if (!data) continue;
-            if (auto page = RenderPage(*face, letter, *data, models->Slant(job.style, job.asset))) {
-                w += page->s->w;
-                h = std::max(h, page->s->h);
-                pages.push_back(std::move(page));
-            }
+            if (auto page = RenderPage(*face, letter, *data, models->Slant(job.style, job.asset))) pages.push_back(std::move(page));
         }
         if (pages.empty()) return 1;
+        const int maxWidth = 2400;
+        int w = 0, h = 0, rowW = 0, rowH = 0;
+        std::vector<SDL_Rect> at;
+        for (auto& page : pages) {
+            if (rowW > 0 && rowW + page->s->w > maxWidth) {
+                h += rowH;
+                rowW = rowH = 0;
+            }
+            at.push_back({rowW, h, page->s->w, page->s->h});
+            rowW += page->s->w;
+            rowH = std::max(rowH, page->s->h);
+            w = std::max(w, rowW);
+        }
+        h += rowH;
         Canvas sheet(w, h);
         SDL_FillRect(sheet.s, nullptr, SDL_MapRGBA(sheet.s->format, 255, 255, 255, 255));
-        int x = 0;
-        for (auto& page : pages) {
-            SDL_Rect at{x, 0, page->s->w, page->s->h};
-            SDL_BlitSurface(page->s, nullptr, sheet.s, &at);
-            x += page->s->w;
-        }
+        for (size_t i = 0; i < pages.size(); ++i) SDL_BlitSurface(pages[i]->s, nullptr, sheet.s, &at[i]);
         if (dir.has_parent_path()) fs::create_directories(dir.parent_path());
         if (IMG_SavePNG(sheet.s, dir.c_str()) != 0) return 1;
         std::printf("%s\n", dir.c_str());
