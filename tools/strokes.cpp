@@ -738,7 +738,7 @@ double SegmentDistance(double px, double py, StrokePoint a, StrokePoint b)
 }
 
 struct LetterCheck {
-    int strokes = 0, checkpoints = 0, offInk = 0;
+    int strokes = 0, checkpoints = 0, offInk = 0, offLine = 0;
     long inkPixels = 0, covered = 0;
     double Coverage() const { return inkPixels ? 100.0 * covered / inkPixels : 0.0; }
 };
@@ -757,10 +757,13 @@ LetterCheck Check(const Glyph& g, const StrokeLetter& letter, double strokeWidth
 {
     LetterCheck c;
     c.strokes = int(letter.strokes.size());
+    // Every checkpoint, and the middle of the line between two, lies on the ink: the finished
+    // stroke is drawn straight through them.
     for (const auto& stroke : letter.strokes)
-        for (const StrokePoint& p : stroke) {
+        for (size_t i = 0; i < stroke.size(); ++i) {
             ++c.checkpoints;
-            if (!OnInk(g, p)) ++c.offInk;
+            if (!OnInk(g, stroke[i])) ++c.offInk;
+            if (i > 0 && !OnInk(g, {(stroke[i - 1].x + stroke[i].x) / 2, (stroke[i - 1].y + stroke[i].y) / 2})) ++c.offLine;
         }
     // Every ink pixel lies within half the stroke width (and a margin) of a stroke's line.
     double reach = strokeWidth / 2 + 0.05;
@@ -1001,13 +1004,14 @@ int CheckAll(const fs::path& assets)
                 problems.push_back("\"" + letter + "\" is laid out " + JsonNumber(double(g->w) / CheckEm) + " em wide, the data says " + JsonNumber(data->width));
             LetterCheck c = Check(*g, *data, font->strokeWidth);
             if (c.offInk) problems.push_back("\"" + letter + "\": " + std::to_string(c.offInk) + " checkpoints off the ink");
+            if (c.offLine) problems.push_back("\"" + letter + "\": " + std::to_string(c.offLine) + " lines between checkpoints leave the ink");
             if (c.Coverage() < MinCoverage) {
                 char buf[96];
                 std::snprintf(buf, sizeof buf, "\"%s\": the strokes cover %.1f%% of the ink", letter.c_str(), c.Coverage());
                 problems.push_back(buf);
             }
             if (c.Coverage() < lowest) { lowest = c.Coverage(); lowestLetter = letter; }
-            total.strokes += c.strokes; total.checkpoints += c.checkpoints; total.offInk += c.offInk;
+            total.strokes += c.strokes; total.checkpoints += c.checkpoints; total.offInk += c.offInk + c.offLine;
             total.inkPixels += c.inkPixels; total.covered += c.covered;
         }
         std::printf("%-10s %-7s %7d %7d %11d %8d %8.1f%% %s %.1f%%%s\n", job.asset.c_str(), job.style.c_str(), letters,
