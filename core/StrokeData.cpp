@@ -7,6 +7,7 @@
 #include "core/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/render/FontTable.h"
 #include "engine/resources/Resources.h"
 
 using engine::JsonNode;
@@ -130,6 +131,16 @@ const StrokeLetter* StrokeData::Letra(std::string_view letter, bool ligada, cons
 {
     auto asset = ligada ? LocalizationManager::ObtenerFuenteLigada() : LocalizationManager::ObtenerFuenteTMPRO();
     std::string wanted = asset ? *asset : std::string(PrintFont);
+    // A joined-up face comes from the font cache; without it the game would draw another face, which
+    // these strokes do not fit, so the letter is traced in print.
+    if (wanted != PrintFont && ligada) {
+        std::string path = engine::FontTable::PathFor(wanted);
+        if (path.rfind(engine::FontTable::FontCacheDir(), 0) != 0) {
+            if (_missingFaces.insert(wanted).second)
+                Log::Warning("The joined-up face " + wanted + " is not installed; tracing print letters in Andika");
+            wanted = PrintFont;
+        }
+    }
     if (const StrokeFont* data = Fuente(wanted))
         if (const StrokeLetter* strokes = data->Find(letter)) {
             if (font)
@@ -149,4 +160,8 @@ const StrokeLetter* StrokeData::Letra(std::string_view letter, bool ligada, cons
     return nullptr;
 }
 
-void StrokeData::Reset() { _fonts.clear(); }
+void StrokeData::Reset()
+{
+    _fonts.clear();
+    _missingFaces.clear();
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,9 @@ public:
     // The strokes of a letter (exact case) or digit in the current language's font of that style
     // (the joined-up face when `ligada`, else the print face). When that font has no data for it, the
     // print strokes in Andika, with a warning; none (and an error line) when no data has the letter.
-    // `font`, when given, receives the font whose strokes were returned.
+    // When the joined-up face is not installed (the game then draws another face), the print strokes.
+    // `font`, when given, receives the font whose strokes were returned: draw the sample letter in
+    // that font asset, so the strokes lie on it.
     static const StrokeLetter* Letra(std::string_view letter, bool ligada, const StrokeFont** font = nullptr);
 
     // The data of one font asset ("Strokes/<asset>"); none, logged once, when it is missing or bad.
@@ -65,4 +68,5 @@ public:
 
 private:
     static inline std::map<std::string, std::optional<StrokeFont>, std::less<>> _fonts;
+    static inline std::set<std::string> _missingFaces;
 };

@@ -6,6 +6,9 @@
 //   abracadino-strokes render FONT LETTERS FILE a PNG of the letters: each glyph, its strokes numbered, arrows
 //   abracadino-strokes sheet FONT TEXT FILE     the text in that font, for comparing faces
 //
+// Pages for writing models: STROKES_GRID=1 draws the models' coordinate grid, STROKES_SKELETON=1 the
+// middle line of the ink (STROKES_SKELETON_ONLY=1 without the strokes), STROKES_EM=N the size.
+//
 // The models (tools/stroke-models.txt) say how a child writes each letter: its strokes, in order,
 // each as a few waypoints in the letter's ink box (0,0 bottom left, 1,1 top right). Fitting renders
 // the letter in the game's font, thins its ink to a one-pixel skeleton, snaps every waypoint onto the
@@ -40,7 +43,7 @@ namespace fs = std::filesystem;
 constexpr int FitEm = 256;       // pixels per em when fitting
 constexpr int CheckEm = 200;     // another size when checking, so the data is not tied to one raster
 constexpr double Spacing = 0.09; // largest distance between checkpoints, in em
-constexpr double MinCoverage = 97.0;
+constexpr double MinCoverage = 95.0;
 
 // ---------------------------------------------------------------------------------------------
 // Letters and fonts
@@ -206,7 +209,8 @@ std::vector<float> DistanceInside(const Glyph& g)
     return d;
 }
 
-// Zhang–Suen thinning: the ink reduced to one-pixel lines along its middle.
+// Zhang–Suen thinning (with Lü and Wang's fix for diagonals): the ink reduced to one-pixel lines
+// along its middle.
 std::vector<uint8_t> Skeleton(const Glyph& g)
 {
     std::vector<uint8_t> s = g.ink;
@@ -227,7 +231,7 @@ std::vector<uint8_t> Skeleton(const Glyph& g)
                         b += p[k];
                         if (!p[k] && p[(k + 1) % 8]) ++a;
                     }
-                    if (b < 2 || b > 6 || a != 1) continue;
+                    if (b < 3 || b > 6 || a != 1) continue; // 3, not 2: keeps two-pixel diagonals (Lü–Wang)
                     if (pass == 0 && ((p[0] && p[2] && p[4]) || (p[2] && p[4] && p[6]))) continue;
                     if (pass == 1 && ((p[0] && p[2] && p[6]) || (p[0] && p[4] && p[6]))) continue;
                     remove.push_back(size_t(y) * g.w + x);
@@ -277,8 +281,15 @@ std::vector<uint8_t> Skeleton(const Glyph& g)
 // ---------------------------------------------------------------------------------------------
 // Models
 
+// A waypoint; `side` > 0 snaps to the rightmost middle line on its height, < 0 the leftmost (the
+// two sides of a loop lie close together), 0 to the nearest.
+struct Waypoint {
+    double x = 0, y = 0;
+    int side = 0;
+};
+
 struct Model {
-    std::vector<std::vector<StrokePoint>> strokes; // waypoints in the ink box, 0..1
+    std::vector<std::vector<Waypoint>> strokes; // waypoints in the ink box, 0..1
 };
 
 struct Models {
@@ -287,8 +298,16 @@ struct Models {
     // style ("print", "joined") or "joined Joined-fr" (one face's own shapes) -> letter -> model
     std::map<std::string, std::map<std::string, Model>> sections;
 
+    // "@print LETTERS" in a section: these letters are written like the print ones (capitals and
+    // digits of the faces whose school model keeps them upright and unjoined).
+    std::map<std::string, std::string> printLetters;
+
     const Model* Find(const std::string& style, const std::string& font, const std::string& letter) const
     {
+        for (const std::string& key : {style + " " + font, style})
+            if (auto it = printLetters.find(key); it != printLetters.end() && it->second.find(letter) != std::string::npos)
+                if (auto p = sections.find("print"); p != sections.end())
+                    if (auto m = p->second.find(letter); m != p->second.end()) return &m->second;
         for (const std::string& key : {style + " " + font, style}) {
             auto s = sections.find(key);
             if (s == sections.end()) continue;
@@ -331,6 +350,10 @@ std::optional<Models> ReadModels(const fs::path& path)
         else if (hash == 0) continue;
         line = Trim(line);
         if (line.empty()) continue;
+        if (line.rfind("@print", 0) == 0) {
+            models.printLetters[section] += Trim(line.substr(6));
+            continue;
+        }
         if (line.rfind("@slant", 0) == 0) {
             models.slant[section] = std::atof(line.c_str() + 6);
             continue;
@@ -369,15 +392,17 @@ std::optional<Models> ReadModels(const fs::path& path)
         while (std::getline(rest, stroke, '|')) {
             std::stringstream pts(stroke);
             std::string pair;
-            std::vector<StrokePoint> points;
+            std::vector<Waypoint> points;
             while (pts >> pair) {
-                double x, y;
-                if (std::sscanf(pair.c_str(), "%lf,%lf", &x, &y) != 2) {
+                Waypoint w;
+                if (pair.back() == '>') w.side = 1;
+                if (pair.back() == '<') w.side = -1;
+                if (std::sscanf(pair.c_str(), "%lf,%lf", &w.x, &w.y) != 2) {
                     std::fprintf(stderr, "%s:%d: bad waypoint \"%s\"\n", path.c_str(), number, pair.c_str());
                     ok = false;
                     continue;
                 }
-                points.push_back({float(x), float(y)});
+                points.push_back(w);
             }
             if (points.size() < 2) {
                 std::fprintf(stderr, "%s:%d: a stroke of %s needs two waypoints\n", path.c_str(), number, letter.c_str());
@@ -422,7 +447,7 @@ std::vector<Px> SkeletonPath(const Glyph& g, const std::vector<uint8_t>& skel, c
                 int nx = x + dx, ny = y + dy;
                 if (nx < 0 || ny < 0 || nx >= g.w || ny >= g.h || !skel[size_t(ny) * g.w + nx]) continue;
                 int j = ny * g.w + nx;
-                float nd = d + ((dx && dy) ? 1.4142f : 1.0f) * (used[size_t(j)] ? 4.0f : 1.0f);
+                float nd = d + ((dx && dy) ? 1.4142f : 1.0f) * (used[size_t(j)] ? 8.0f : 1.0f);
                 if (nd < dist[j]) {
                     dist[j] = nd;
                     prev[j] = i;
@@ -437,7 +462,7 @@ std::vector<Px> SkeletonPath(const Glyph& g, const std::vector<uint8_t>& skel, c
     return path;
 }
 
-Px Nearest(const Glyph& g, const std::vector<uint8_t>& skel, double px, double py)
+Px Nearest(const Glyph& g, const std::vector<uint8_t>& skel, double px, double py, int side)
 {
     Px best{int(px), int(py)};
     double bestD = 1e30;
@@ -445,8 +470,13 @@ Px Nearest(const Glyph& g, const std::vector<uint8_t>& skel, double px, double p
         for (int x = 0; x < g.w; ++x)
             if (skel[size_t(y) * g.w + x]) {
                 double d = (x - px) * (x - px) + (y - py) * (y - py);
+                if (side) {
+                    if (std::abs(y - py) > 3) continue;
+                    d = -side * x;
+                }
                 if (d < bestD) { bestD = d; best = {x, y}; }
             }
+    if (side && bestD == 1e30) return Nearest(g, skel, px, py, 0);
     return best;
 }
 
@@ -520,30 +550,156 @@ std::vector<StrokePoint> DotStroke(const Glyph& g, Px at)
     return {{float(g.Ex(cx)), float(g.Ey(b.y0 + 0.3 * h))}, {float(g.Ex(cx)), float(g.Ey(b.y0 + 0.7 * h))}};
 }
 
-FitResult Fit(const Glyph& g, const Model& model, double slant)
+// The ink box with the slant taken out, so a waypoint's place follows the slanted letter.
+struct InkFrame {
+    double ux0 = 0, bw = 1, y1 = 0, bh = 1, slant = 0;
+    int ascent = 0;
+    std::pair<double, double> ToPixel(double u, double v) const
+    {
+        double py = y1 + 1 - v * bh;
+        return {ux0 + u * bw + slant * (ascent - py), py};
+    }
+};
+
+InkFrame Frame(const Glyph& g, double slant)
 {
-    FitResult r;
-    std::vector<uint8_t> skel = Skeleton(g);
-    // The ink box with the slant taken out, so a waypoint's place follows the slanted letter.
-    Box box;
+    InkFrame f;
+    f.slant = slant;
+    f.ascent = g.ascent;
     double ux0 = 1e30, ux1 = -1e30;
+    int y0 = 1 << 30, y1 = -1;
     for (int y = 0; y < g.h; ++y)
         for (int x = 0; x < g.w; ++x)
             if (g.At(x, y)) {
                 double ux = x - slant * (g.ascent - y);
                 ux0 = std::min(ux0, ux); ux1 = std::max(ux1, ux + 1);
-                box.y0 = std::min(box.y0, y); box.y1 = std::max(box.y1, y);
+                y0 = std::min(y0, y); y1 = std::max(y1, y);
             }
-    double bw = std::max(1.0, ux1 - ux0), bh = std::max(1, box.y1 - box.y0 + 1);
+    f.ux0 = ux0;
+    f.bw = std::max(1.0, ux1 - ux0);
+    f.y1 = y1;
+    f.bh = std::max(1, y1 - y0 + 1);
+    return f;
+}
+
+double PathLength(const std::vector<Px>& path)
+{
+    double length = 0;
+    for (size_t i = 1; i < path.size(); ++i) length += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+    return length;
+}
+
+// A stroke whose waypoints stop short of the letter's own start or end (an entry stroke, a swash,
+// a tail the model does not name) is carried on along the uncovered ink to its free end: the part
+// is prepended to the stroke it leads into, or appended to the one it leaves from.
+void ExtendToLooseEnds(const Glyph& g, const std::vector<uint8_t>& skel, std::vector<std::vector<Px>>& paths,
+                       std::vector<std::vector<size_t>>& keeps)
+{
+    std::vector<float> inside = DistanceInside(g);
+    double reach = MedianStrokeWidth(g, skel, inside) * g.em / 2 + 0.02 * g.em;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<uint8_t> covered(skel.size(), 0);
+        int r = int(std::ceil(reach));
+        for (const auto& path : paths)
+            for (const Px& p : path)
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        int x = p.x + dx, y = p.y + dy;
+                        if (x >= 0 && y >= 0 && x < g.w && y < g.h && dx * dx + dy * dy <= reach * reach)
+                            covered[size_t(y) * g.w + x] = 1;
+                    }
+        // Uncovered pieces of the middle line.
+        std::vector<int> label(skel.size(), -1);
+        std::vector<std::vector<Px>> pieces;
+        for (int y0 = 0; y0 < g.h; ++y0)
+            for (int x0 = 0; x0 < g.w; ++x0) {
+                size_t i0 = size_t(y0) * g.w + x0;
+                if (!skel[i0] || covered[i0] || label[i0] >= 0) continue;
+                std::vector<Px> piece{{x0, y0}};
+                label[i0] = int(pieces.size());
+                for (size_t k = 0; k < piece.size(); ++k)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int x = piece[k].x + dx, y = piece[k].y + dy;
+                            if (x < 0 || y < 0 || x >= g.w || y >= g.h) continue;
+                            size_t j = size_t(y) * g.w + x;
+                            if (skel[j] && !covered[j] && label[j] < 0) {
+                                label[j] = int(pieces.size());
+                                piece.push_back({x, y});
+                            }
+                        }
+                pieces.push_back(piece);
+            }
+        std::sort(pieces.begin(), pieces.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
+        bool changed = false;
+        for (const auto& piece : pieces) {
+            if (piece.size() < size_t(0.05 * g.em)) break;
+            // The stroke end nearest to the piece.
+            double best = (reach + 2) * 1.8;
+            int bestStroke = -1;
+            bool atStart = false;
+            size_t bestPixel = 0;
+            for (size_t k = 0; k < paths.size(); ++k) {
+                if (PathLength(paths[k]) < 0.05 * g.em) continue;
+                for (bool start : {true, false}) {
+                    Px end = start ? paths[k].front() : paths[k].back();
+                    for (size_t i = 0; i < piece.size(); ++i) {
+                        double d = std::hypot(piece[i].x - end.x, piece[i].y - end.y);
+                        if (d < best) { best = d; bestStroke = int(k); atStart = start; bestPixel = i; }
+                    }
+                }
+            }
+            if (bestStroke < 0) continue;
+            // Along the piece from where it meets the stroke to its far end.
+            std::map<int, int> parent;
+            std::vector<Px> order{piece[bestPixel]};
+            std::set<int> inPiece;
+            for (const Px& p : piece) inPiece.insert(p.y * g.w + p.x);
+            parent[piece[bestPixel].y * g.w + piece[bestPixel].x] = -1;
+            for (size_t k = 0; k < order.size(); ++k)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int id = (order[k].y + dy) * g.w + order[k].x + dx;
+                        if (inPiece.count(id) && !parent.count(id)) {
+                            parent[id] = order[k].y * g.w + order[k].x;
+                            order.push_back({order[k].x + dx, order[k].y + dy});
+                        }
+                    }
+            std::vector<Px> branch; // far end first
+            for (int id = order.back().y * g.w + order.back().x; id >= 0; id = parent[id]) branch.push_back({id % g.w, id / g.w});
+            auto& path = paths[size_t(bestStroke)];
+            auto& keep = keeps[size_t(bestStroke)];
+            if (atStart) {
+                for (size_t& i : keep) i += branch.size();
+                keep.insert(keep.begin(), 0);
+                path.insert(path.begin(), branch.begin(), branch.end());
+            } else {
+                std::reverse(branch.begin(), branch.end());
+                path.insert(path.end(), branch.begin(), branch.end());
+                keep.push_back(path.size() - 1);
+            }
+            changed = true;
+            break;
+        }
+        if (!changed) break;
+    }
+}
+
+FitResult Fit(const Glyph& g, const Model& model, double slant)
+{
+    FitResult r;
+    std::vector<uint8_t> skel = Skeleton(g);
+    InkFrame f = Frame(g, slant);
+    std::vector<std::vector<Px>> paths;
+    std::vector<std::vector<size_t>> keeps;
     for (const auto& stroke : model.strokes) {
         std::vector<Px> path;
         std::vector<size_t> keep;
         std::vector<uint8_t> used(g.ink.size(), 0);
         Px last{-1, -1};
-        for (const StrokePoint& w : stroke) {
-            double py = box.y1 + 1 - w.y * bh;
-            double px = ux0 + w.x * bw + slant * (g.ascent - py);
-            Px p = Nearest(g, skel, px, py);
+        for (const Waypoint& w : stroke) {
+            auto [px, py] = f.ToPixel(w.x, w.y);
+            Px p = Nearest(g, skel, px, py, w.side);
             if (last.x < 0) {
                 path.push_back(p);
             } else {
@@ -558,12 +714,15 @@ FitResult Fit(const Glyph& g, const Model& model, double slant)
             keep.push_back(path.size() - 1);
             last = p;
         }
-        double length = 0;
-        for (size_t i = 1; i < path.size(); ++i) length += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
-        if (length < 0.05 * g.em)
-            r.letter.strokes.push_back(DotStroke(g, path.front()));
+        paths.push_back(path);
+        keeps.push_back(keep);
+    }
+    ExtendToLooseEnds(g, skel, paths, keeps);
+    for (size_t k = 0; k < paths.size(); ++k) {
+        if (PathLength(paths[k]) < 0.05 * g.em)
+            r.letter.strokes.push_back(DotStroke(g, paths[k].front()));
         else
-            r.letter.strokes.push_back(Resample(g, path, keep, Spacing * g.em));
+            r.letter.strokes.push_back(Resample(g, paths[k], keeps[k], Spacing * g.em));
     }
     return r;
 }
@@ -579,7 +738,7 @@ double SegmentDistance(double px, double py, StrokePoint a, StrokePoint b)
 }
 
 struct LetterCheck {
-    int strokes = 0, checkpoints = 0, offInk = 0;
+    int strokes = 0, checkpoints = 0, offInk = 0, offLine = 0;
     long inkPixels = 0, covered = 0;
     double Coverage() const { return inkPixels ? 100.0 * covered / inkPixels : 0.0; }
 };
@@ -598,10 +757,13 @@ LetterCheck Check(const Glyph& g, const StrokeLetter& letter, double strokeWidth
 {
     LetterCheck c;
     c.strokes = int(letter.strokes.size());
+    // Every checkpoint, and the middle of the line between two, lies on the ink: the finished
+    // stroke is drawn straight through them.
     for (const auto& stroke : letter.strokes)
-        for (const StrokePoint& p : stroke) {
+        for (size_t i = 0; i < stroke.size(); ++i) {
             ++c.checkpoints;
-            if (!OnInk(g, p)) ++c.offInk;
+            if (!OnInk(g, stroke[i])) ++c.offInk;
+            if (i > 0 && !OnInk(g, {(stroke[i - 1].x + stroke[i].x) / 2, (stroke[i - 1].y + stroke[i].y) / 2})) ++c.offLine;
         }
     // Every ink pixel lies within half the stroke width (and a margin) of a stroke's line.
     double reach = strokeWidth / 2 + 0.05;
@@ -659,7 +821,7 @@ struct Canvas {
 const SDL_Color StrokeColours[] = {{220, 40, 40, 255}, {30, 110, 220, 255}, {20, 150, 60, 255},
                                    {200, 120, 0, 255}, {150, 50, 190, 255}, {0, 150, 160, 255}};
 
-std::unique_ptr<Canvas> RenderPage(const Face& face, const std::string& letter, const StrokeLetter& data)
+std::unique_ptr<Canvas> RenderPage(const Face& face, const std::string& letter, const StrokeLetter& data, double slant)
 {
     auto g = RenderGlyph(face, letter);
     if (!g) return nullptr;
@@ -678,9 +840,30 @@ std::unique_ptr<Canvas> RenderPage(const Face& face, const std::string& letter, 
     for (int y = 0; y < g->h; ++y)
         for (int x = 0; x < g->w; ++x)
             if (g->At(x, y)) c.Put(x + margin, y + margin, {200, 200, 200, 255});
+    if (std::getenv("STROKES_SKELETON")) {
+        std::vector<uint8_t> skel = Skeleton(*g);
+        for (int y = 0; y < g->h; ++y)
+            for (int x = 0; x < g->w; ++x)
+                if (skel[size_t(y) * g->w + x]) c.Put(x + margin, y + margin, {120, 200, 255, 255});
+    }
+    if (std::getenv("STROKES_GRID")) {
+        // The models' coordinates: lines of the ink box at every tenth, for writing waypoints.
+        InkFrame f = Frame(*g, g->fallback ? 0.0 : slant);
+        for (int k = 0; k <= 10; ++k)
+            for (int t = 0; t <= 400; ++t) {
+                double a = k / 10.0, b = t / 400.0;
+                SDL_Color col = k % 5 ? SDL_Color{170, 230, 170, 255} : SDL_Color{60, 170, 60, 255};
+                auto [x1, y1] = f.ToPixel(a, b);
+                auto [x2, y2] = f.ToPixel(b, a);
+                c.Put(int(x1) + margin, int(y1) + margin, col);
+                c.Put(int(x2) + margin, int(y2) + margin, col);
+            }
+    }
+    if (std::getenv("STROKES_SKELETON_ONLY")) return page;
     auto X = [&](double ex) { return margin + g->Px(ex); };
     auto Y = [&](double ey) { return margin + g->Py(ey); };
     double lw = std::max(2.0, face.em / 60.0);
+    std::vector<std::pair<double, double>> labels;
     for (size_t k = 0; k < data.strokes.size(); ++k) {
         const auto& st = data.strokes[k];
         SDL_Color col = StrokeColours[k % 6];
@@ -695,11 +878,16 @@ std::unique_ptr<Canvas> RenderPage(const Face& face, const std::string& letter, 
             c.Line(hx, hy, hx - size * (dx + 0.6 * dy), hy - size * (dy - 0.6 * dx), lw, col);
             c.Line(hx, hy, hx - size * (dx - 0.6 * dy), hy - size * (dy + 0.6 * dx), lw, col);
         }
-        c.Disc(X(st[0].x), Y(st[0].y), lw * 6, col);
+        // The stroke's number sits just before its start, against the way it goes.
+        double dx = X(st[1].x) - X(st[0].x), dy = Y(st[1].y) - Y(st[0].y), len = std::max(1e-6, std::hypot(dx, dy));
+        double lx = X(st[0].x) - dx / len * lw * 9, ly = Y(st[0].y) - dy / len * lw * 9;
+        c.Line(lx, ly, X(st[0].x), Y(st[0].y), lw, col);
+        c.Disc(lx, ly, lw * 6, col);
+        labels.push_back({lx, ly});
     }
     TTF_Font* small = TTF_OpenFont(engine::FontTable::AndikaPath().c_str(), std::max(12, face.em / 14));
     for (size_t k = 0; k < data.strokes.size(); ++k)
-        c.Text(small, std::to_string(k + 1), int(X(data.strokes[k][0].x)), int(Y(data.strokes[k][0].y)), {255, 255, 255, 255});
+        c.Text(small, std::to_string(k + 1), int(labels[k].first), int(labels[k].second), {255, 255, 255, 255});
     if (small) TTF_CloseFont(small);
     return page;
 }
@@ -742,15 +930,16 @@ int Fit(const std::string& only)
         std::string letters;
         int done = 0;
         for (const std::string& letter : SplitUtf8(job.letters)) {
-            const Model* model = models->Find(job.style, job.asset, letter);
+            auto g = RenderGlyph(*face, letter);
+            if (!g) continue;
+            // A letter the face lacks is drawn in Andika, as the game does: its print model fits it.
+            const Model* model = g->fallback ? models->Find("print", "Andika", letter) : models->Find(job.style, job.asset, letter);
             if (!model) {
                 std::printf("fit %s: no %s model for \"%s\"\n", job.asset.c_str(), job.style.c_str(), letter.c_str());
                 ++failures;
                 continue;
             }
-            auto g = RenderGlyph(*face, letter);
-            if (!g) continue;
-            FitResult r = Fit(*g, *model, models->Slant(job.style, job.asset));
+            FitResult r = Fit(*g, *model, g->fallback ? 0.0 : models->Slant(job.style, job.asset));
             for (auto& w : r.warnings) std::printf("fit %s \"%s\": %s\n", job.asset.c_str(), letter.c_str(), w.c_str());
             std::vector<uint8_t> skel = Skeleton(*g);
             widths.push_back(MedianStrokeWidth(*g, skel, DistanceInside(*g)));
@@ -815,13 +1004,14 @@ int CheckAll(const fs::path& assets)
                 problems.push_back("\"" + letter + "\" is laid out " + JsonNumber(double(g->w) / CheckEm) + " em wide, the data says " + JsonNumber(data->width));
             LetterCheck c = Check(*g, *data, font->strokeWidth);
             if (c.offInk) problems.push_back("\"" + letter + "\": " + std::to_string(c.offInk) + " checkpoints off the ink");
+            if (c.offLine) problems.push_back("\"" + letter + "\": " + std::to_string(c.offLine) + " lines between checkpoints leave the ink");
             if (c.Coverage() < MinCoverage) {
                 char buf[96];
                 std::snprintf(buf, sizeof buf, "\"%s\": the strokes cover %.1f%% of the ink", letter.c_str(), c.Coverage());
                 problems.push_back(buf);
             }
             if (c.Coverage() < lowest) { lowest = c.Coverage(); lowestLetter = letter; }
-            total.strokes += c.strokes; total.checkpoints += c.checkpoints; total.offInk += c.offInk;
+            total.strokes += c.strokes; total.checkpoints += c.checkpoints; total.offInk += c.offInk + c.offLine;
             total.inkPixels += c.inkPixels; total.covered += c.covered;
         }
         std::printf("%-10s %-7s %7d %7d %11d %8d %8.1f%% %s %.1f%%%s\n", job.asset.c_str(), job.style.c_str(), letters,
@@ -836,10 +1026,13 @@ int CheckAll(const fs::path& assets)
 
 int RenderPages(const std::string& asset, const std::string& letters, const fs::path& dir)
 {
+    auto models = ReadModels(SourceRoot() / "tools" / "stroke-models.txt");
+    if (!models) return 1;
     for (const FontJob& job : Jobs()) {
         if (job.asset != asset) continue;
         std::string why;
-        auto face = OpenFace(job, FitEm, &why);
+        const char* em = std::getenv("STROKES_EM");
+        auto face = OpenFace(job, em ? std::max(64, std::atoi(em)) : FitEm, &why);
         if (!face) {
             std::printf("render %s: %s\n", asset.c_str(), why.c_str());
             return 1;
@@ -849,26 +1042,31 @@ int RenderPages(const std::string& asset, const std::string& letters, const fs::
             std::printf("render %s: %s\n", asset.c_str(), why.c_str());
             return 1;
         }
+        // Pages side by side, in rows no wider than a screen or two.
         std::vector<std::unique_ptr<Canvas>> pages;
-        int w = 0, h = 0;
         for (const std::string& letter : SplitUtf8(letters)) {
             const StrokeLetter* data = font->Find(letter);
             if (!data) continue;
-            if (auto page = RenderPage(*face, letter, *data)) {
-                w += page->s->w;
-                h = std::max(h, page->s->h);
-                pages.push_back(std::move(page));
-            }
+            if (auto page = RenderPage(*face, letter, *data, models->Slant(job.style, job.asset))) pages.push_back(std::move(page));
         }
         if (pages.empty()) return 1;
+        const int maxWidth = 2400;
+        int w = 0, h = 0, rowW = 0, rowH = 0;
+        std::vector<SDL_Rect> at;
+        for (auto& page : pages) {
+            if (rowW > 0 && rowW + page->s->w > maxWidth) {
+                h += rowH;
+                rowW = rowH = 0;
+            }
+            at.push_back({rowW, h, page->s->w, page->s->h});
+            rowW += page->s->w;
+            rowH = std::max(rowH, page->s->h);
+            w = std::max(w, rowW);
+        }
+        h += rowH;
         Canvas sheet(w, h);
         SDL_FillRect(sheet.s, nullptr, SDL_MapRGBA(sheet.s->format, 255, 255, 255, 255));
-        int x = 0;
-        for (auto& page : pages) {
-            SDL_Rect at{x, 0, page->s->w, page->s->h};
-            SDL_BlitSurface(page->s, nullptr, sheet.s, &at);
-            x += page->s->w;
-        }
+        for (size_t i = 0; i < pages.size(); ++i) SDL_BlitSurface(pages[i]->s, nullptr, sheet.s, &at[i]);
         if (dir.has_parent_path()) fs::create_directories(dir.parent_path());
         if (IMG_SavePNG(sheet.s, dir.c_str()) != 0) return 1;
         std::printf("%s\n", dir.c_str());

@@ -64,9 +64,11 @@ std::string Resolve(std::string_view name)
         for (const char* ext : {".woff2", ".woff", ".ttf", ".otf"})
             if (Exists(base + ext))
                 return base + ext;
+        // Dancing Script has no Cyrillic: joined-up Russian falls back to Andika's italic.
+        bool cyrillic = lang == "ru";
         Log::Info("Fonts: \"" + std::string(name) + "\" is not in " + FontTable::FontCacheDir() +
-                  " (scripts/install-deps fetches it); using Dancing Script");
-        return DancingScriptFile();
+                  " (scripts/install-deps fetches it); using " + (cyrillic ? "Andika Italic" : "Dancing Script"));
+        return cyrillic ? AndikaFile("Italic") : DancingScriptFile();
     }
     Log::Warning("Fonts: unknown font \"" + std::string(name) + "\"; using Andika");
     return AndikaFile("Regular");

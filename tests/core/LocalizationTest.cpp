@@ -355,7 +355,7 @@ TEST_F(LocalizationTest, ThePackagedFontTableCoversEveryLanguage)
         const char* ligada;
     };
     const Case cases[] = {{"es", "Joined-es"}, {"en", "Joined-en"}, {"fr", "Joined-fr"}, {"pt", "Joined-pt"},
-                          {"it", "Joined-it"}, {"de", "Joined-de"}, {"sv", "Joined-sv"}, {"ru", "Andika-Italic"}};
+                          {"it", "Joined-it"}, {"de", "Joined-de"}, {"sv", "Joined-sv"}, {"ru", "Joined-ru"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         LocalizationManager::SetLanguage(c.language);

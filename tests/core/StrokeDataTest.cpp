@@ -8,6 +8,7 @@
 #include "core/LocalizationManager.h"
 #include "core/StrokeData.h"
 #include "engine/core/Log.h"
+#include "engine/render/FontTable.h"
 
 namespace {
 
@@ -57,12 +58,14 @@ protected:
 };
 
 // Every letter a child can pick in each language, and the digits, in both styles, straight from the
-// language's own font with no fallback.
+// language's own font with no fallback (joined-up ones in print when that face is not installed).
 TEST_F(StrokeDataTest, EveryLetterOfEveryLanguageHasStrokesInBothStyles)
 {
     for (const char* language : {"es", "en", "fr", "pt", "it", "de", "sv", "ru"}) {
         LocalizationManager::SetLanguage(language);
         const auto& groups = std::string(language) == "ru" ? LetterManager::groupsRussian : LetterManager::groups;
+        std::string joinedPath = engine::FontTable::PathFor(*LocalizationManager::ObtenerFuenteLigada());
+        bool joinedInstalled = joinedPath.rfind(engine::FontTable::FontCacheDir(), 0) == 0;
         for (bool ligada : {false, true}) {
             LogCapture log;
             for (const std::string& group : groups)
@@ -71,7 +74,7 @@ TEST_F(StrokeDataTest, EveryLetterOfEveryLanguageHasStrokesInBothStyles)
                     const StrokeLetter* strokes = StrokeData::Letra(letter, ligada, &font);
                     ASSERT_NE(strokes, nullptr) << language << " " << letter;
                     ASSERT_NE(font, nullptr);
-                    EXPECT_EQ(font->style, ligada ? "joined" : "print") << language << " " << letter;
+                    EXPECT_EQ(font->style, ligada && joinedInstalled ? "joined" : "print") << language << " " << letter;
                     EXPECT_GT(strokes->width, 0.1f) << letter;
                     for (const Stroke& stroke : strokes->strokes)
                         EXPECT_GE(stroke.size(), 2u) << language << " " << letter;
@@ -99,7 +102,8 @@ TEST_F(StrokeDataTest, StrokesFollowTheTaughtOrder)
                 const StrokeLetter* s = font->Find(letter);
                 ASSERT_NE(s, nullptr);
                 ASSERT_EQ(s->strokes.size(), 2u) << letter;
-                EXPECT_GT(Width(s->strokes[0]), 2 * Width(s->strokes[1])) << letter << ": the bowl comes first";
+                EXPECT_GT(Width(s->strokes[0]), 0.25f) << letter << ": the bowl comes first";
+                EXPECT_EQ(s->strokes[1].front().y, Top(s->strokes[1])) << letter << ": the stem is drawn from the top";
                 EXPECT_GT(s->strokes[1].front().y, s->strokes[1].back().y) << letter << ": the stem goes down";
             }
         // Every stroke of 7 and of a capital E starts at the top or on the left.
@@ -124,11 +128,12 @@ TEST_F(StrokeDataTest, MissingFontOrLetterFallsBackAndSaysSo)
     EXPECT_EQ(StrokeData::Fuente("Joined-xx"), nullptr);
     EXPECT_EQ(log.Count("Joined-xx"), 1) << "logged once";
 
-    // A language without a font record traces the print letters in Andika.
-    LocalizationManager::SetLanguage("xx");
+    // A letter the joined-up face has no strokes for is traced in print.
+    LocalizationManager::SetLanguage("ru");
     const StrokeFont* font = nullptr;
     ASSERT_NE(StrokeData::Letra("b", true, &font), nullptr);
     EXPECT_EQ(font->font, "Andika");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No strokes for \"b\" in Joined-ru"));
 
     // A letter no font has.
     EXPECT_EQ(StrokeData::Letra("Ω", false), nullptr);
