@@ -133,7 +133,9 @@ TEST_F(StrokeDataTest, MissingFontOrLetterFallsBackAndSaysSo)
     const StrokeFont* font = nullptr;
     ASSERT_NE(StrokeData::Letra("b", true, &font), nullptr);
     EXPECT_EQ(font->font, "Andika");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No strokes for \"b\" in Joined-ru"));
+    // (Or, on a machine without the joined-up face, every letter is traced in print.)
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No strokes for \"b\" in Joined-ru") ||
+                log.Contains(LogLevel::Warning, "The joined-up face Joined-ru is not installed"));
 
     // A letter no font has.
     EXPECT_EQ(StrokeData::Letra("Ω", false), nullptr);
