@@ -8,7 +8,10 @@
 #include "core/LocalizationManager.h"
 #include "core/StrokeData.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FontTable.h"
+#include "engine/render/TextRenderer.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -133,7 +136,9 @@ TEST_F(StrokeDataTest, MissingFontOrLetterFallsBackAndSaysSo)
     const StrokeFont* font = nullptr;
     ASSERT_NE(StrokeData::Letra("b", true, &font), nullptr);
     EXPECT_EQ(font->font, "Andika");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No strokes for \"b\" in Joined-ru"));
+    // (Or, on a machine without the joined-up face, every letter is traced in print.)
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No strokes for \"b\" in Joined-ru") ||
+                log.Contains(LogLevel::Warning, "The joined-up face Joined-ru is not installed"));
 
     // A letter no font has.
     EXPECT_EQ(StrokeData::Letra("Ω", false), nullptr);
@@ -169,6 +174,34 @@ TEST_F(StrokeDataTest, ParseRejectsBadDataWithTheReason)
     StrokePoint centre = font->CentreOf(*l);
     EXPECT_FLOAT_EQ(centre.x, 0.3f);
     EXPECT_FLOAT_EQ(centre.y, 0.9f - 0.65f);
+}
+
+// The data's frame is the box the game lays a letter out in: a sample drawn at any size has the
+// width and height the data says, so checkpoints placed from its centre land on the letter.
+class StrokeLayoutTest : public test::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        withRenderer = true;
+        EngineFixture::SetUp();
+        StrokeData::Reset();
+    }
+};
+
+TEST_F(StrokeLayoutTest, TheLaidOutLetterHasTheDatasBox)
+{
+    scene().CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    const StrokeFont* font = StrokeData::Fuente("Andika");
+    ASSERT_NE(font, nullptr);
+    for (const char* letter : {"a", "M", "ж", "7", "й", "Щ"}) {
+        auto* text = scene().CreateObject(std::string("Muestra ") + letter)->AddComponent<engine::TextRenderer>(letter, 4.0f);
+        text->SetFont("Andika");
+        engine::Vec2 size = text->PreferredSize();
+        const StrokeLetter* data = font->Find(letter);
+        ASSERT_NE(data, nullptr) << letter;
+        EXPECT_NEAR(size.x / 4.0f, data->width, 0.01f) << letter;
+        EXPECT_NEAR(size.y / 4.0f, font->height, 0.01f) << letter;
+    }
 }
 
 } // namespace
