@@ -2,6 +2,9 @@
 #include "engine/mixer/MidiRenderer.h"
 
 #include <fluidsynth.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -222,6 +225,10 @@ void MidiRenderer::UnloadSoundFont()
     _host = nullptr;
     _soundFont = nullptr;
     _unloaded = true;
+#ifdef __GLIBC__
+    // The font's samples came in many small blocks: give the freed pages back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void MidiRenderer::ReloadSoundFont()

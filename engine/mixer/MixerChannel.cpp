@@ -428,8 +428,8 @@ bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, i
             // out under it over the block, and the worker lets its synthesiser go.
             float live[MixerCore::BlockFrames * 2];
             const int n = voice.started ? voice.stream->Read(live, frames) : 0;
-            ReadBaked(voice, loop, scratch, frames, ended);
-            for (int i = 0; i < n; ++i) {
+            got = ReadBaked(voice, loop, scratch, frames, ended);
+            for (int i = 0; i < std::min(n, got); ++i) {
                 const float t = float(i + 1) / float(frames);
                 scratch[i * 2] = scratch[i * 2] * t + live[i * 2] * (1.0f - t);
                 scratch[i * 2 + 1] = scratch[i * 2 + 1] * t + live[i * 2 + 1] * (1.0f - t);
@@ -437,7 +437,6 @@ bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, i
             voice.stream->Release();
             voice.fromMemory = true;
             voice.started = true;
-            got = frames;
             stereo = true;
             break;
         }

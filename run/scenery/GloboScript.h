@@ -25,9 +25,11 @@ public:
     // a balloon rising under negative gravity would be gone before a child can reach it.
     float ResistenciaAire = 0;
 
-    // A balloon nobody reached bursts by itself near the top of the sky, each at its own
-    // height, so the ending is full of pops rather than silence (no star for those).
+    // First frame: puts its star above its shine, and draws the height near the top of the
+    // sky where it bursts by itself if nobody reached it, so the ending is full of pops
+    // rather than silence (no star for those).
     void Start() override;
+    // Every frame: the air's brake, and the burst at that height.
     void Update() override;
     void OnTouchDown() override { Explotar(); }
     const char* TypeName() const override { return "GloboScript"; }
