@@ -125,7 +125,13 @@ void VoiceManager::SetVoiceEnabled(bool enabled)
     _voiceEnabled = enabled;
     DatosJuego::SetVoz(enabled);
     // Switched off mid-sentence, the voice stops there.
-    if (!enabled && s_voiceManager)
+    if (!enabled)
+        Callar();
+}
+
+void VoiceManager::Callar()
+{
+    if (s_voiceManager)
         if (auto* source = s_voiceManager->_audioSource.Get())
             source->Stop();
 }

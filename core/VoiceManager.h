@@ -39,6 +39,8 @@ public:
 
     bool VoiceEnabled() const { return _voiceEnabled; }
     void SetVoiceEnabled(bool enabled);
+    // Ends the sentence being spoken, if any, and keeps the setting: the pause screen is silent.
+    static void Callar();
 
     // What was last spoken (for tests and the automation dump).
     static const std::string& lastSpoken() { return _lastSpoken; }

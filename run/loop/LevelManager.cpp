@@ -608,6 +608,7 @@ void LevelManager::Pausar(bool pausado)
             music->SetPausa(true);
         // The running steps and every other loop hold under the pause screen too.
         engine::Audio::PauseGame();
+        VoiceManager::Callar();
         Invoke(CallPausarFin, 0.2f);
     } else {
         if (auto* p = PantallaPausa.Get())

@@ -165,7 +165,8 @@ TEST(SoundScenario, ARecordedRunTurnsItsEffectsHoldsItsLoopsInThePauseAndNeverGo
         EXPECT_GT(TimesPlayed(run.out, clip), 0) << clip << " is one of the right-answer sounds";
 
     EXPECT_GT(run.wav.Rms(paused - 1.0, paused), 0.01) << "the run sounds before the pause";
-    EXPECT_LT(run.wav.Rms(paused + 0.1, resumed - 0.1), 0.0003) << "music and running steps hold under the pause screen";
+    // A one-shot caught in the moment before the hold (a letter's chime) rings out first.
+    EXPECT_LT(run.wav.Rms(paused + 1.0, resumed - 0.1), 0.0003) << "music and running steps hold under the pause screen";
     EXPECT_GT(run.wav.Rms(resumed + 0.2, resumed + 1.2), 0.01) << "and go on after it";
 
     EXPECT_LT(LongestSilence(run.wav, resumed + 0.1, menu + 1.5), 0.5) << "no dead air up to the menu's music";
