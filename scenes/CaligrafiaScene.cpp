@@ -200,7 +200,7 @@ void Renglones(Scene& s, Vec2 centro)
     margen->sortingOrder = OrdenRenglon;
 }
 
-TarjetaIniciales* Tarjeta(Scene& s, const std::string& name, Vec2 at, TextRenderer*& palabra)
+TarjetaIniciales* Tarjeta(Scene& s, const std::string& name, Vec2 at, float fuera, TextRenderer*& palabra)
 {
     auto* root = Node(s, name, nullptr, at);
     auto* tarjeta = root->AddComponent<TarjetaIniciales>();
@@ -215,7 +215,8 @@ TarjetaIniciales* Tarjeta(Scene& s, const std::string& name, Vec2 at, TextRender
     palabra = Text(s, "NombreMuestra", "", {0, -1.3f}, 0.72f, Texto, root->transform(), OrdenTarjeta + 2);
     tarjeta->NombreMuestra = palabra;
     palabra->SetEnabled(false);
-    auto* leer = Sprite(s, "BotonLeer", "emoji:🔊", {1.1f, 1.45f}, {0.62f, 0.62f}, root->transform(), OrdenTarjeta + 3);
+    // Beside the card on its outer side, clear of the picture and the word.
+    auto* leer = Sprite(s, "BotonLeer", "emoji:🔊", {2.2f * fuera, 1.35f}, {0.7f, 0.7f}, root->transform(), OrdenTarjeta + 3);
     leer->gameObject()->AddComponent<CircleCollider2D>(0.67f);
     leer->gameObject()->AddComponent<BotonLeer>();
     return tarjeta;
@@ -260,9 +261,10 @@ void BuildCaligrafia(Scene& s)
     dibujo->SetEnabled(false);
     manager->LineaDibujo = dibujo;
     const StrokeFont* f = FuenteDelEstilo(DatosJuego::LetraLigada());
-    const float tinta = f ? std::max(0.3f, f->strokeWidth * Tamano(*f) * 0.9f) : 0.45f;
+    // The ink a little thinner than the sample's, so the letter shows round it as a copybook's model does.
+    const float tinta = f ? std::max(0.24f, f->strokeWidth * Tamano(*f) * 0.62f) : 0.3f;
     manager->AnchoLineasLetra = tinta;
-    manager->AnchoLineaDibujo = tinta * 0.62f;
+    manager->AnchoLineaDibujo = tinta * 0.75f;
 
     auto* guiaGo = s.CreateObject("Guia");
     auto* guia = guiaGo->AddComponent<GuiaCaligrafia>();
@@ -298,8 +300,8 @@ void BuildCaligrafia(Scene& s)
 
     TextRenderer* palabra1 = nullptr;
     TextRenderer* palabra2 = nullptr;
-    manager->Tarjetas.push_back(Tarjeta(s, "Tarjeta1", {xTarjetas, 1.75f}, palabra1));
-    manager->Tarjetas.push_back(Tarjeta(s, "Tarjeta2", {xTarjetas, -2.55f}, palabra2));
+    manager->Tarjetas.push_back(Tarjeta(s, "Tarjeta1", {xTarjetas, 1.75f}, lado, palabra1));
+    manager->Tarjetas.push_back(Tarjeta(s, "Tarjeta2", {xTarjetas, -2.55f}, lado, palabra2));
     manager->nombreMuestra1 = palabra1;
     manager->nombreMuestra2 = palabra2;
 
@@ -307,10 +309,12 @@ void BuildCaligrafia(Scene& s)
     fx->transform()->SetLocalPosition({0, 0, 0});
     manager->AciertoFX = fx->AddComponent<ParticleSystem>(ParticlePresets::Sparkles());
 
-    // The round marks, top right; the back and instruction buttons, top left.
+    // The round marks; the back and instruction buttons, top left.
     auto* marcador = s.CreateObject("MarcadorRondas")->AddComponent<MarcadorRondas>();
     for (int i = 0; i < MarcadorRondas::MarcasVisibles; ++i) {
-        auto* marca = Sprite(s, "Marca" + std::to_string(i), "shape:star", {3.9f + 1.0f * float(i), 4.3f},
+        // Top right; for a left hand, beside the buttons, clear of the mirrored title.
+        const float x0 = zurdo ? -4.85f : 3.9f;
+        auto* marca = Sprite(s, "Marca" + std::to_string(i), "shape:star", {x0 + 1.0f * float(i), 4.3f},
                              {0.8f, 0.8f}, marcador->transform(), OrdenTarjeta);
         Sprite(s, "Borde", "shape:star", {0, 0}, {0.92f, 0.92f}, marca->transform(), OrdenTarjeta - 1)->color =
             Color::Hex(0x3d2c5e, 0.55f);

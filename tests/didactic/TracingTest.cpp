@@ -355,3 +355,54 @@ TEST_F(TracingTest, DashesAreLaidEveryBreakLengthAndRevealedOneByOne)
     auto big = TramoCaligrafia::Simplificar(std::vector<Vec2>(1001, Vec2{1, 1}), 0.1f);
     EXPECT_EQ(big.size(), 2u);
 }
+
+namespace {
+
+class TracingPageTest : public TracingTest {
+protected:
+    void SetUp() override
+    {
+        withRenderer = true;
+        TracingTest::SetUp();
+    }
+};
+
+} // namespace
+
+// Pages mid-trace, for a person to look at: the first stroke in ink, the next one half traced
+// with the finger still down, the arrow ahead of it and the dashed guide beyond.
+TEST_F(TracingPageTest, PagesMidTrace)
+{
+    std::filesystem::create_directories(ABRA_TEST_OUT);
+    struct Case {
+        const char* letra;
+        const char* idioma;
+        const char* nombre;
+        bool zurdo;
+    } cases[] = {{"a", "es", "a", false}, {"M", "es", "M", false}, {"ж", "ru", "zhe", false}, {"7", "es", "7", false},
+                 {"s", "es", "s-zurdo", true}};
+    for (bool ligada : {false, true})
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.nombre);
+            DatosJuego::SetManoIzquierda(c.zurdo);
+            Play(c.letra, ligada, c.idioma);
+            auto* letra = manager->letraActiva.Get();
+            size_t strokes = letra->Tramos.size();
+            if (strokes > 1) {
+                Along(Checkpoints(Stroke()));
+                Step(2);
+            }
+            auto* t = Stroke();
+            ASSERT_NE(t, nullptr);
+            auto route = Checkpoints(t);
+            Advance(double(route.size()) * 0.2 + 0.2);
+            std::vector<Vec2> part(route.begin(), route.begin() + long(std::max<size_t>(2, route.size() * 3 / 5)));
+            Along(part, true, false);
+            Step(12);
+            EXPECT_GT(t->proximoPunto, 1);
+            std::string file = std::string(ABRA_TEST_OUT) + "/caligrafia-" + c.nombre + (ligada ? "-ligada" : "-imprenta") + ".png";
+            EXPECT_TRUE(eng().Screenshot(file)) << file;
+            TouchEnd(Screen(part.back()));
+            Step();
+        }
+}
