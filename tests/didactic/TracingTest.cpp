@@ -406,3 +406,57 @@ TEST_F(TracingPageTest, PagesMidTrace)
             Step();
         }
 }
+
+TEST_F(TracingTest, OnlyTheSavedStyleRegistersAndTheCardsFollowTheLettersCase)
+{
+    for (bool ligada : {false, true}) {
+        SCOPED_TRACE(ligada ? "joined" : "print");
+        Play("M", ligada);
+        int digits = 0;
+        for (auto& [letra, l] : manager->letrasCaligrafia) {
+            ASSERT_TRUE(l);
+            if (GameManager::IsANumber(letra))
+                ++digits;
+            else
+                EXPECT_EQ(l->Ligada, ligada) << letra;
+        }
+        EXPECT_EQ(digits, 9) << "digits register whatever the style";
+        for (size_t i = 0; i < manager->Tarjetas.size(); ++i) {
+            auto* imagen = manager->letterImages[i];
+            ASSERT_NE(imagen, nullptr);
+            EXPECT_EQ(manager->Tarjetas[i]->NombreMuestra->text(), TarjetaIniciales::Mayusculas(imagen->NameCurrentLanguage));
+            EXPECT_EQ(manager->Tarjetas[i]->NombreOriginal, imagen->NameCurrentLanguage);
+        }
+        EXPECT_NE(manager->letterImages[0], manager->letterImages[1]) << "two different picture-words";
+    }
+}
+
+TEST_F(TracingTest, MovingSidewaysAddsNothingAndAnOutOfOrderCheckpointIsNoHit)
+{
+    Play("c");
+    auto* t = Stroke();
+    auto route = Checkpoints(t);
+    ASSERT_GE(route.size(), 6u);
+    Along({route[0], route[1]}, true, false);
+    const int k = t->proximoPunto;
+    ASSERT_GE(k, 2);
+    size_t before = manager->LineaDibujo->points.size();
+    // Round the next checkpoint at the same distance: no closer, no farther.
+    Vec2 c = route[size_t(k)];
+    float r = Vec2::Distance(route[1], c) + 0.03f; // a hair out, so pixel rounding never comes closer
+    Vec2 from = route[1] - c;
+    float a0 = std::atan2(from.y, from.x);
+    for (int i = 1; i <= 10; ++i) {
+        float a = a0 + 0.04f * float(i);
+        TouchMove(Screen(c + Vec2{std::cos(a), std::sin(a)} * r));
+        Step();
+    }
+    EXPECT_EQ(manager->LineaDibujo->points.size(), before);
+    EXPECT_EQ(t->proximoPunto, k);
+    // A checkpoint further on is no hit while the next one waits.
+    TouchMove(Screen(route[size_t(k) + 2]));
+    Step();
+    EXPECT_LE(t->proximoPunto, k);
+    TouchEnd(Screen(route[size_t(k) + 2]));
+    Step();
+}
