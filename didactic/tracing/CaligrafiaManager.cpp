@@ -12,7 +12,10 @@
 #include "didactic/card/TarjetaIniciales.h"
 #include "didactic/frame/MarcadorRondas.h"
 #include "didactic/tracing/GuiaCaligrafia.h"
+#include <cmath>
 #include "didactic/tracing/LetraCaligrafia.h"
+#include "didactic/tracing/TramoCaligrafia.h"
+#include "engine/render/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
@@ -263,4 +266,20 @@ void CaligrafiaManager::Inspect(engine::JsonWriter& out) const
     out.Field("IndiceLineas", IndiceLineas);
     out.Field("letraCompletada", letraCompletada);
     out.Field("ManoIzquierda", ManoIzquierda);
+    // The stroke to trace, as points of the 1280×720 reference screen: what a script touches.
+    auto* letra = letraActiva.Get();
+    auto* camera = engine::Camera::main();
+    if (!letra || !camera || letra->tramoActual >= int(letra->Tramos.size()))
+        return;
+    auto* tramo = letra->Tramos[size_t(letra->tramoActual)].Get();
+    if (!tramo || !tramo->isActiveAndEnabled())
+        return;
+    out.Field("tramoActual", letra->tramoActual);
+    out.Field("proximoPunto", tramo->proximoPunto);
+    out.BeginArray("puntos");
+    for (int i = 0; i < tramo->numeroPuntos; ++i) {
+        Vec2 p = engine::Camera::OutputToReference(camera->WorldToScreen(tramo->Centro(i)));
+        out.Value(double(std::lround(p.x))).Value(double(std::lround(p.y)));
+    }
+    out.EndArray();
 }
