@@ -139,7 +139,9 @@ engine::Routine CaligrafiaManager::GameLoop()
         co_await engine::Seconds(0.5f);
         const size_t r = size_t(rondasCompletadas);
         auto* tarjeta = r < Tarjetas.size() ? Tarjetas[r].Get() : nullptr;
-        if (!numero && tarjeta) {
+        // A card with the stand-in word says nothing of the letter: it would not be true.
+        const bool sustituta = r < letterImages.size() && !letterImages[r];
+        if (!numero && tarjeta && !sustituta) {
             VoiceManager::TTSRead(tarjeta->NombreOriginal + " " +
                                   LocalizationManager::Localize(jugandoContiene ? Textos::ContieneLaLetra : Textos::EmpiezaPorLaLetra) +
                                   " " + LetterManager::GetLetterPronunciation(letraJuego));

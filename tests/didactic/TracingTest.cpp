@@ -460,3 +460,24 @@ TEST_F(TracingTest, MovingSidewaysAddsNothingAndAnOutOfOrderCheckpointIsNoHit)
     TouchEnd(Screen(route[size_t(k) + 2]));
     Step();
 }
+
+TEST_F(TracingPageTest, PagesOfTheReplayAndOfARoundsEnd)
+{
+    std::filesystem::create_directories(ABRA_TEST_OUT);
+    Play("b");
+    auto* t = Stroke();
+    auto route = Checkpoints(t);
+    std::vector<Vec2> start(route.begin(), route.begin() + 3);
+    for (int i = 0; i < 3; ++i)
+        Along(start);
+    Advance(1.6);
+    EXPECT_TRUE(manager->Guia->Reproduciendo());
+    EXPECT_TRUE(eng().Screenshot(std::string(ABRA_TEST_OUT) + "/caligrafia-replay.png"));
+    for (int i = 0; i < 60 * 20 && manager->Guia->Reproduciendo(); ++i)
+        Step();
+    Step();
+    TraceLetter();
+    Advance(3.4);
+    EXPECT_TRUE(manager->Tarjetas[0]->NombreVisible());
+    EXPECT_TRUE(eng().Screenshot(std::string(ABRA_TEST_OUT) + "/caligrafia-round.png"));
+}
