@@ -23,72 +23,9 @@ constexpr float VelocidadDeslizar = 1.5f;
 constexpr float VelocidadAparecer = 0.5f;
 constexpr float Inclinacion = -20;
 
-char32_t Decode(const std::string& s)
-{
-    auto c = [&](size_t i) { return char32_t(static_cast<unsigned char>(s[i])); };
-    if (s.empty())
-        return 0;
-    if (c(0) < 0x80)
-        return c(0);
-    if (c(0) < 0xe0 && s.size() >= 2)
-        return ((c(0) & 0x1f) << 6) | (c(1) & 0x3f);
-    if (c(0) < 0xf0 && s.size() >= 3)
-        return ((c(0) & 0x0f) << 12) | ((c(1) & 0x3f) << 6) | (c(2) & 0x3f);
-    if (s.size() >= 4)
-        return ((c(0) & 0x07) << 18) | ((c(1) & 0x3f) << 12) | ((c(2) & 0x3f) << 6) | (c(3) & 0x3f);
-    return 0xfffd;
-}
-
-std::string Encode(char32_t cp)
-{
-    std::string out;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xc0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-        out += char(0xe0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3f));
-        out += char(0x80 | (cp & 0x3f));
-    } else {
-        out += char(0xf0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3f));
-        out += char(0x80 | ((cp >> 6) & 0x3f));
-        out += char(0x80 | (cp & 0x3f));
-    }
-    return out;
-}
-
-char32_t Upper(char32_t c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 32;
-    if (c >= 0xe0 && c <= 0xfe && c != 0xf7) // à..þ
-        return c - 0x20;
-    if (c >= 0x100 && c <= 0x17f && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17f) {
-        // Latin Extended-A pairs upper and lower case; the odd block 0x139..0x148 and 0x179..0x17e
-        // starts on an odd code point.
-        bool oddFirst = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e);
-        bool lower = oddFirst ? (c % 2 == 0) : (c % 2 == 1);
-        return lower ? c - 1 : c;
-    }
-    if (c >= 0x430 && c <= 0x44f) // а..я
-        return c - 0x20;
-    if (c >= 0x450 && c <= 0x45f) // ѐ..џ, ё among them
-        return c - 0x50;
-    return c;
-}
-
 } // namespace
 
-std::string TarjetaIniciales::Mayusculas(const std::string& palabra)
-{
-    std::string out;
-    for (auto& cp : engine::Unicode::CodePoints(palabra))
-        out += Encode(Upper(Decode(cp)));
-    return out;
-}
+std::string TarjetaIniciales::Mayusculas(const std::string& palabra) { return engine::Unicode::ToUpper(palabra); }
 
 std::string TarjetaIniciales::EtiquetaColor(engine::Color color)
 {

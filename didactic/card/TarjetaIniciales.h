@@ -49,7 +49,7 @@ public:
     // The card slides out to the right.
     void Ocultar();
 
-    // The shown word: upper case by the simple mappings of the alphabets the game teaches.
+    // The shown word in upper case.
     static std::string Mayusculas(const std::string& palabra);
     // The rich-text span that colours one character: "<color=#RRGGBB>" ... "</color>".
     static std::string EtiquetaColor(engine::Color color);

@@ -91,8 +91,14 @@ void GuiaCaligrafia::Reproducir()
 
 void GuiaCaligrafia::TerminarReproduccion()
 {
+    // Stopping the replay runs its guard, which puts the pencil and its line away.
     StopRoutine(_reproduccion);
     _reproduccion = {};
+    OcultarReproduccion();
+}
+
+void GuiaCaligrafia::OcultarReproduccion()
+{
     _reproduciendo = false;
     if (PuntoReproduccion)
         PuntoReproduccion->SetActive(false);
@@ -105,15 +111,7 @@ void GuiaCaligrafia::TerminarReproduccion()
 engine::Routine GuiaCaligrafia::Reproduccion()
 {
     // The clean-up runs however the replay ends: at its end, or when the stroke is done with.
-    engine::ScopeExit fin{[this] {
-        _reproduciendo = false;
-        if (PuntoReproduccion)
-            PuntoReproduccion->SetActive(false);
-        if (LineaReproduccion) {
-            LineaReproduccion->points.clear();
-            LineaReproduccion->SetEnabled(false);
-        }
-    }};
+    engine::ScopeExit fin{[this] { OcultarReproduccion(); }};
     _reproduciendo = true;
     std::vector<Vec2> ruta;
     for (int i = 0; i < positionCount(); ++i)

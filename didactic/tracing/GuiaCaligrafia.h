@@ -51,6 +51,7 @@ private:
     engine::Routine DrawRoute();
     engine::Routine Reproduccion();
     void TerminarReproduccion();
+    void OcultarReproduccion();
     engine::RoutineId _drawRoute;
     engine::RoutineId _reproduccion;
     bool _reproduciendo = false;
