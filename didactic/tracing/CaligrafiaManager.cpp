@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Unicode.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
@@ -79,9 +80,15 @@ engine::Routine CaligrafiaManager::GameLoop()
     const std::string letraJuego = GameManager::LetraCorrectaGameplay();
     auto it = letrasCaligrafia.find(letraJuego);
     if (it == letrasCaligrafia.end() || !it->second) {
-        // Every letter the menu offers has its traceable letter; a stray one gets the first there is.
+        // Every letter the menu offers has its traceable letter. A stray one is traced as its
+        // letter without accents, in the other case if need be, or else as the first there is.
         Log::Error("No hay letra para trazar: " + letraJuego);
-        it = letrasCaligrafia.begin();
+        const std::string base = LocalizationManager::RemoveDiacritics(letraJuego);
+        for (const std::string& otra : {base, engine::Unicode::ToLower(base), engine::Unicode::ToUpper(base)})
+            if (it = letrasCaligrafia.find(otra); it != letrasCaligrafia.end() && it->second)
+                break;
+        if (it == letrasCaligrafia.end() || !it->second)
+            it = letrasCaligrafia.begin();
         if (it == letrasCaligrafia.end())
             co_return;
     }

@@ -481,3 +481,10 @@ TEST_F(TracingPageTest, PagesOfTheReplayAndOfARoundsEnd)
     EXPECT_TRUE(manager->Tarjetas[0]->NombreVisible());
     EXPECT_TRUE(eng().Screenshot(std::string(ABRA_TEST_OUT) + "/caligrafia-round.png"));
 }
+
+TEST_F(TracingTest, ALetterWithoutStrokesIsTracedAsItsPlainLetter)
+{
+    Play("ñ");
+    EXPECT_EQ(manager->letraActiva->Letra, "n");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No hay letra para trazar: ñ"));
+}
