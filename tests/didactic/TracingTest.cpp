@@ -488,3 +488,24 @@ TEST_F(TracingTest, ALetterWithoutStrokesIsTracedAsItsPlainLetter)
     EXPECT_EQ(manager->letraActiva->Letra, "n");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "No hay letra para trazar: ñ"));
 }
+
+TEST_F(TracingTest, TheRoundMarksAppearWithTheCards)
+{
+    LocalizationManager::SetLanguage("es");
+    ImagesManager::Initialize(true);
+    GameManager::SetLetraCorrectaGameplay("a");
+    Load(std::string(Escenas::Caligrafia));
+    auto* marcador = MarcadorRondas::Instance();
+    ASSERT_NE(marcador, nullptr);
+    auto shown = [&] {
+        int n = 0;
+        for (auto& m : marcador->Indicadores)
+            n += m->enabled();
+        return n;
+    };
+    Advance(3.0);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(CaligrafiaManager::Instance()->tituloText->text(), "Escribe la letra");
+    Advance(0.4);
+    EXPECT_EQ(shown(), 2);
+}
