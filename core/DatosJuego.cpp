@@ -161,6 +161,10 @@ bool DatosJuego::LetraLigada()
 
 void DatosJuego::SetLetraLigada(bool valor) { Guardar(Claves::LetraLigada, valor); }
 
+bool DatosJuego::ManoIzquierda() { return Leer(Claves::ManoIzquierda, false); }
+
+void DatosJuego::SetManoIzquierda(bool valor) { Guardar(Claves::ManoIzquierda, valor); }
+
 std::string DatosJuego::IdiomaDelSistema(std::string_view idiomaSistema)
 {
     std::string codigo;

@@ -11,6 +11,7 @@ inline constexpr std::string_view SufijoCompanero = "CK";
 
 inline constexpr std::string_view Idioma = "Idioma";
 inline constexpr std::string_view LetraLigada = "LetraLigada";
+inline constexpr std::string_view ManoIzquierda = "ManoIzquierda";
 inline constexpr std::string_view Sonido = "Sonido";
 inline constexpr std::string_view Voz = "Voz";
 inline constexpr std::string_view Cinematica = "Cinematica";
@@ -101,6 +102,9 @@ public:
     // Joined-up letters; on a fresh installation off for English, German and Russian.
     static bool LetraLigada();
     static void SetLetraLigada(bool valor);
+    // The child writes with the left hand: the tracing game mirrors its page. Right-handed unless set.
+    static bool ManoIzquierda();
+    static void SetManoIzquierda(bool valor);
     // On the first run taken from the device language ("en" when it is not one we know); "en" when
     // the saved one no longer matches its companion.
     static std::string Idioma();

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
@@ -16,6 +17,7 @@ void RegisterGameScenes()
     RegisterStartupScenes();
     RegisterLevelElementTemplates();
     RegisterGameplayScene();
+    RegisterCaligrafiaScene();
 }
 
 engine::AppConfig GameAppConfig()

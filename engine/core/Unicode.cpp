@@ -98,6 +98,15 @@ std::string Unicode::ToLower(std::string_view text)
     return out;
 }
 
+std::string Unicode::ToUpper(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();)
+        Append(out, utf8proc_toupper(Decode(text, pos)));
+    return out;
+}
+
 std::string Unicode::FirstCodePoint(std::string_view text)
 {
     std::string out;

@@ -19,6 +19,8 @@ public:
     static std::string RemoveNonSpacingMarks(std::string_view text);
     // Lower case by the Unicode simple case mapping: Latin, Greek, Cyrillic and the rest alike.
     static std::string ToLower(std::string_view text);
+    // Upper case by the same simple mapping (ß and the like keep their one code point).
+    static std::string ToUpper(std::string_view text);
     // The first code point as its UTF-8 bytes; empty for an empty text.
     static std::string FirstCodePoint(std::string_view text);
     // Each code point as its own UTF-8 string, in order.
