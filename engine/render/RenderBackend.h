@@ -59,6 +59,14 @@ public:
     // Measures without rasterising (works in headless runs that never draw).
     virtual Vec2 MeasureText(const TextRequest& request) = 0;
 
+    // A still group painted into a texture of its own (see RenderCache): `commands` are sprites in
+    // the group's units and `area` the box they cover there. Painted when first drawn, at the
+    // size it is drawn; the same id with new commands paints it again. 0 when this renderer
+    // cannot paint into textures (the group then draws its sprites one by one).
+    virtual bool CanBake() const { return false; }
+    virtual SpriteId Bake(SpriteId /*id*/, const DrawList& /*commands*/, Rect /*area*/) { return 0; }
+    virtual void ReleaseBake(SpriteId /*id*/) {}
+
     // Draws the sorted list with the view and presents it.
     virtual void Submit(const DrawList& list, const View& view) = 0;
     // Writes the last submitted frame as a PNG; false (and a log line) on failure.
