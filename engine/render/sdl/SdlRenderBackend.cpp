@@ -474,6 +474,8 @@ void SdlRenderBackend::Release(SpriteId textId)
     _texts.erase(it);
 }
 
+Rect SdlRenderBackend::InkBounds(const TextRequest& request) { return TextLayout::Ink(_layout->Layout(request)); }
+
 Vec2 SdlRenderBackend::MeasureText(const TextRequest& request)
 {
     if (auto it = _textIds.find(request); it != _textIds.end()) {

@@ -48,6 +48,7 @@ public:
     SpriteId Text(const TextRequest& request) override;
     void Release(SpriteId textId) override;
     Vec2 MeasureText(const TextRequest& request) override;
+    Rect InkBounds(const TextRequest& request) override;
     void Submit(const DrawList& list, const View& view) override;
     bool Screenshot(const std::string& path) override;
     bool CanBake() const override { return _canBake; }
