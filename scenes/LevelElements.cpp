@@ -56,6 +56,9 @@ GameObject* Letter(Scene& s, Transform* parent, int tipo)
     auto* text = Text(s, "Texto", tipo == 0 ? "A" : "B", {0, 0}, 1.15f, Color::Hex(0x2f6fde), go->transform(), 3, Layer);
     text->SetFont("Andika-Bold");
     text->SetMaterial("Andika-Bold");
+    // Whatever the font, the letter's ink sits in the middle of the badge and inside it (a
+    // joined-up f or g reaches far above and below its line).
+    text->fitInk = 1.22f;
     Sprite(s, "Aro", "shape:ring", {0, 0}, {1.5f, 1.5f}, text->transform(), 2, Layer)->color = BadgeRing;
     Sprite(s, "Insignia", "shape:circle", {0, 0}, {1.42f, 1.42f}, text->transform(), 1, Layer)->color = Badge;
     return go;

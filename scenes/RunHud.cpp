@@ -159,6 +159,7 @@ void LetraObjetivo(Scene& s, Transform* hud, RunHud& out)
            Paleta::Violeta);
     out.ModeloHUD = Letrero(s, "ModeloHUD", badge->transform(), "a", {0, 0.04f}, 0.9f, Color::Hex(0x2f6fde),
                             Orden::Texto);
+    out.ModeloHUD->fitInk = 0.98f;  // inside the badge whatever the font (a joined-up f is tall)
 }
 
 // Top centre, shown in bonus mode: five hollow letters that fill one per point.

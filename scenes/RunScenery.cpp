@@ -14,6 +14,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/RenderCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -153,6 +154,8 @@ GameObject* Tira(Scene& s, Transform* fondo, const std::string& name, float para
         medida->color = Color::Clear();
         medida->sortingLayerName = "Background";
         relleno(tramo->transform(), k);
+        // A tile never changes as it scrolls: painted once, it costs one picture a frame.
+        tramo->AddComponent<RenderCache>();
     }
     return tira;
 }

@@ -64,6 +64,8 @@ struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<Vec2> points;
     Color clearColor = Color::Black();
+    // A list a RenderCache fills with its group: the sprites it holds draw into this one only.
+    bool forGroup = false;
 
     void Clear()
     {

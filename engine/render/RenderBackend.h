@@ -58,6 +58,17 @@ public:
     virtual void Release(SpriteId textId) = 0;
     // Measures without rasterising (works in headless runs that never draw).
     virtual Vec2 MeasureText(const TextRequest& request) = 0;
+    // Where the letters' ink lies in the laid-out image, in its pixels from the top left corner
+    // (a cursive g hangs far below the middle of its line); empty when unknown.
+    virtual Rect InkBounds(const TextRequest& /*request*/) { return {}; }
+
+    // A still group painted into a texture of its own (see RenderCache): `commands` are sprites in
+    // the group's units and `area` the box they cover there. Painted when first drawn, at the
+    // size it is drawn; the same id with new commands paints it again. 0 when this renderer
+    // cannot paint into textures (the group then draws its sprites one by one).
+    virtual bool CanBake() const { return false; }
+    virtual SpriteId Bake(SpriteId /*id*/, const DrawList& /*commands*/, Rect /*area*/) { return 0; }
+    virtual void ReleaseBake(SpriteId /*id*/) {}
 
     // Draws the sorted list with the view and presents it.
     virtual void Submit(const DrawList& list, const View& view) = 0;

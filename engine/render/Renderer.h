@@ -17,6 +17,9 @@ public:
     void SetSortingLayer(std::string name);
     int sortingLayerId() const;
 
+    // Set while a RenderCache above draws this renderer as part of its one picture.
+    bool drawnByGroup = false;
+
     // Called once per drawn frame on enabled renderers of active objects: append commands.
     virtual void Draw(DrawList& list) = 0;
     // The world-space box of what it draws (for picking and culling); empty when unknown.

@@ -27,7 +27,7 @@ Vec2 SpriteRenderer::DrawSize() const
 
 void SpriteRenderer::Draw(DrawList& list)
 {
-    if (_sprite.empty() || color.a <= 0)
+    if (_sprite.empty() || color.a <= 0 || (drawnByGroup && !list.forGroup))
         return;
     if (!_resolved) {
         _id = Graphics::Sprite(_sprite);

@@ -53,6 +53,34 @@ TextRequest TextRenderer::MakeRequest(float ppu) const
     return r;
 }
 
+TextRequest TextRenderer::Fitted(const TextRequest& request, float ppu, Vec2& inkOffsetPx) const
+{
+    auto* b = Graphics::backend();
+    inkOffsetPx = {0, 0};
+    if (fitInk <= 0 || !b)
+        return request;
+    if (request == _fitFrom && _fitFor == fitInk && _fitPpu == ppu) {
+        inkOffsetPx = _fitOffset;
+        return _fitTo;
+    }
+    TextRequest fitted = request;
+    Rect ink = b->InkBounds(fitted);
+    const float limit = fitInk * ppu;
+    const float diagonal = std::hypot(ink.w, ink.h);
+    if (diagonal > limit && diagonal > 0) {
+        fitted.pixelSize = std::max(1, int(float(fitted.pixelSize) * limit / diagonal));
+        if (fitted.outlinePx > 0)
+            fitted.outlinePx = std::max(1, fitted.pixelSize / 14);
+        ink = b->InkBounds(fitted);
+    }
+    if (ink.w > 0 && ink.h > 0) {
+        const Vec2 size = b->MeasureText(fitted);
+        inkOffsetPx = {ink.x + ink.w * 0.5f - size.x * 0.5f, ink.y + ink.h * 0.5f - size.y * 0.5f};
+    }
+    _fitFrom = request, _fitTo = fitted, _fitOffset = inkOffsetPx, _fitFor = fitInk, _fitPpu = ppu;
+    return fitted;
+}
+
 Vec2 TextRenderer::PreferredSize() const
 {
     auto* b = Graphics::backend();
@@ -61,7 +89,8 @@ Vec2 TextRenderer::PreferredSize() const
     float ppu = SpacePixelsPerUnit();
     Vec3 scale = transform()->lossyScale();
     float s = std::max(std::fabs(scale.y), 0.01f);
-    Vec2 px = b->MeasureText(MakeRequest(ppu));
+    Vec2 inkOffset;
+    Vec2 px = b->MeasureText(Fitted(MakeRequest(ppu), ppu * s, inkOffset));
     return px / (ppu * s);
 }
 
@@ -71,7 +100,9 @@ void TextRenderer::Draw(DrawList& list)
     if (!b || _text.empty() || color.a <= 0)
         return;
     float ppu = SpacePixelsPerUnit();
-    TextRequest request = MakeRequest(ppu);
+    Vec3 objectScale = transform()->lossyScale();
+    Vec2 inkOffsetPx;
+    TextRequest request = Fitted(MakeRequest(ppu), ppu * std::max(std::fabs(objectScale.y), 0.01f), inkOffsetPx);
     if (!_image || !(request == _held)) {
         SpriteId next = b->Text(request);
         if (_image)
@@ -88,6 +119,8 @@ void TextRenderer::Draw(DrawList& list)
     auto cmd = MakeCommand(DrawKind::Sprite);
     cmd.sprite = _image;
     Vec2 offset{(0.5f - pivot.x) * sizeUnits.x, (0.5f - pivot.y) * sizeUnits.y};
+    // Ink centred: the image moves against the ink's offset (pixels are y down, units y up).
+    offset = offset + Vec2{-inkOffsetPx.x, inkOffsetPx.y} / (ppu * s);
     cmd.transform = transform()->LocalToWorld() * Affine::Translate(offset) * Affine::Scale(sizeUnits);
     cmd.color = Color::White().WithAlpha(color.a);
     cmd.size = sizeUnits;

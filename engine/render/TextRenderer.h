@@ -29,6 +29,9 @@ public:
     float maxWidth = 0;                       // wrap past this many world units; 0: never
     float lineSpacing = 1.0f;
     Vec2 pivot{0.5f, 0.5f};
+    // When set: the letters' ink (not their line box) is centred on the object, and the text
+    // shrinks until its ink fits a circle of this diameter in world units (a letter on a badge).
+    float fitInk = 0;
 
     // The laid-out size in world units (measured without drawing).
     Vec2 PreferredSize() const;
@@ -40,6 +43,9 @@ public:
 
 private:
     TextRequest MakeRequest(float pixelsPerUnit) const;
+    // The request with the fit applied, and the offset in pixels from the image's centre to the
+    // ink's centre (y down).
+    TextRequest Fitted(const TextRequest& request, float pixelsPerUnit, Vec2& inkOffsetPx) const;
     float SpacePixelsPerUnit() const;
 
     std::string _text;
@@ -47,6 +53,10 @@ private:
     std::string _material = "Andika";
     TextRequest _held;
     SpriteId _image = 0;
+    // The last fit, kept while the request stays the same (a layout a frame would cost).
+    mutable TextRequest _fitFrom, _fitTo;
+    mutable Vec2 _fitOffset{0, 0};
+    mutable float _fitFor = 0, _fitPpu = 0;
 };
 
 } // namespace engine

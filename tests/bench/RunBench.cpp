@@ -5,23 +5,36 @@
 
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include "engine/app/Engine.h"
 #include "engine/app/Services.h"
 #include "engine/core/Log.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Store.h"
+#include "core/DatosJuego.h"
 #include "run/player/Autopilot.h"
 #include "run/loop/LevelManager.h"
 #include "scenes/GameScenes.h"
 
 namespace {
 
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // A run of level 1-1 flown by the autopilot up to its balloons.
-std::unique_ptr<engine::Engine> ReachBalloons(bool window)
+std::unique_ptr<engine::Engine> ReachBalloons(bool window, int bruja = 1)
 {
     engine::Log::SetQuiet(true);
     engine::SceneManager::Shutdown();
     engine::Services::UseStore(engine::Store::OpenInMemory());
+    DatosJuego::SetBrujaSeleccionada(bruja);
     engine::Services::SetSystemLanguage("es");
     auto e = std::make_unique<engine::Engine>();
     engine::EngineOptions o;
@@ -82,16 +95,27 @@ void BM_RunEndingWindowFrame(benchmark::State& state)
         state.SkipWithError("no display: run through scripts/bench-window");
         return;
     }
-    auto e = ReachBalloons(true);
+    auto e = ReachBalloons(true, int(state.range(0)));
     if (!e) {
         state.SkipWithError("no window");
         return;
     }
+    // The process's own time, llvmpipe's threads included: steadier than the wall clock on a
+    // busy machine.
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         e->Step(engine::Engine::FixedStep);
         e->Render(true);
     }
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
+    if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e->renderer())) {
+        const engine::sdl::FrameStats& f = sdl->LastFrame();
+        state.counters["batches"] = f.batches;
+        state.counters["covered"] = f.covered;
+        state.counters["trimmed"] = f.trimmed;
+        state.counters["fill_Mpx"] = f.filledMpx;
+    }
 }
-BENCHMARK(BM_RunEndingWindowFrame)->Name("BM_RunEndingWindowFrame")->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(BM_RunEndingWindowFrame)->Name("BM_RunEndingWindowFrame")->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 } // namespace

@@ -369,7 +369,9 @@ TEST_F(RenderBackendTest, NineSliceKeepsCornersAndAtlasBatchesKeepOrder)
     EXPECT_TRUE(Near(Pixel(40, 140), 255, 0, 0));
     EXPECT_TRUE(Near(Pixel(80, 180), 0, 0, 255));
     EXPECT_TRUE(Near(Pixel(110, 210), 0, 255, 0));
-    EXPECT_EQ(backend->LastFrame().batches, 1);
+    // Pictures of one page batch together; plain squares and fills are flat colour (no texture
+    // to sample): one batch per switch between the two, in the list's order.
+    EXPECT_EQ(backend->LastFrame().batches, 4);
     EXPECT_EQ(backend->AtlasPages(), 1);
 }
 

@@ -25,6 +25,26 @@ Affine SpaceMatrix(DrawSpace space, const View& view)
 
 Vec2 Perpendicular(Vec2 d) { return {-d.y, d.x}; }
 
+// Flat colour: triangles drawn without a texture (the cheapest fill a rasteriser has).
+AtlasRegion Flat()
+{
+    AtlasRegion flat;
+    flat.opaque = true;
+    return flat;
+}
+
+bool Invisible(const DrawCommand& c) { return c.color.a <= 0.0f && (!c.gradient || c.color2.a <= 0.0f); }
+
+bool OpaqueColour(const DrawCommand& c) { return c.color.a >= 0.999f && (!c.gradient || c.color2.a >= 0.999f); }
+
+// Neither turned nor sheared: the quad is a rectangle with sides along the pixel grid.
+bool Upright(const Affine& m)
+{
+    const float scale = std::fabs(m.a) + std::fabs(m.d);
+    return std::fabs(m.b) <= 1e-5f * scale && std::fabs(m.c) <= 1e-5f * scale && std::fabs(m.a) > 1e-6f &&
+           std::fabs(m.d) > 1e-6f;
+}
+
 } // namespace
 
 void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource& source)
@@ -32,7 +52,8 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     _vertices.clear();
     _indices.clear();
     _batches.clear();
-    _culled = 0;
+    _culled = _covered = _trimmed = 0;
+    _filled = 0;
     _currentPage = -1;
     const float outW = float(view.outputW), outH = float(view.outputH);
     _bounds[0] = {0, 0, outW, outH};
@@ -41,38 +62,265 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     const float y1 = std::min(outH, view.viewport.y + view.viewport.h);
     _bounds[1] = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 
-    for (const DrawCommand& command : list.commands) {
-        if (command.color.a <= 0.0f && (!command.gradient || command.color2.a <= 0.0f))
+    FindOccluders(list, view, source);
+    _firstLater = 0;
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& command = list.commands[i];
+        while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
+            ++_firstLater;
+        if (Invisible(command))
             continue;
         const Affine space = SpaceMatrix(command.space, view);
+        const bool clipped = command.space != DrawSpace::Pixels;
+        const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
         switch (command.kind) {
         case DrawKind::Sprite: {
-            AtlasRegion region;
-            int w = 0, h = 0;
-            if (command.sprite != 0 && source.Region(command.sprite, region, w, h))
-                AddQuad(command, space, region, w, h, true);
+            const Resolved& r = _resolved[i];
+            Keep keep;
+            if (r.ok && Uncovered(space * command.transform, clipped, sliced, keep))
+                AddSprite(command, space, r, keep);
             break;
         }
-        case DrawKind::Fill: AddQuad(command, space, source.White(_currentPage), 1, 1, false); break;
+        case DrawKind::Fill: {
+            Keep keep;
+            if (Uncovered(space * command.transform, clipped, false, keep))
+                AddQuad(command, space, Flat(), 1, 1, false, keep, OpaqueColour(command));
+            break;
+        }
         case DrawKind::Line:
             if (command.lineCount > 0 && command.lineWidth > 0) {
-                AtlasRegion white = source.White(_currentPage);
-                if (white.texture) {
-                    Begin(white, command.space != DrawSpace::Pixels);
-                    AddLine(command, space, list, white);
-                }
+                Begin(Flat(), clipped);
+                AddLine(command, space, list, Flat());
             }
             break;
         }
     }
 }
 
-void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped)
+void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, SpriteSource& source)
 {
-    if (_batches.empty() || _batches.back().texture != region.texture || _batches.back().clipped != clipped) {
+    const size_t n = list.commands.size();
+    _resolved.assign(n, Resolved{});
+    _occluders.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCommand& command = list.commands[i];
+        if (Invisible(command))
+            continue;
+        Resolved& r = _resolved[i];
+        if (command.kind == DrawKind::Sprite && command.sprite != 0)
+            r.ok = source.Region(command.sprite, r.region, r.w, r.h);
+        const bool colourOpaque = OpaqueColour(command);
+        const bool whole = colourOpaque && (command.kind == DrawKind::Fill ||
+                                            (command.kind == DrawKind::Sprite && r.ok && r.region.opaque));
+        const bool band = colourOpaque && command.kind == DrawKind::Sprite && r.ok && !r.region.opaque &&
+                          r.region.HasSolid();
+        const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
+        if (!(whole || band) || sliced)
+            continue;
+        const Affine space = SpaceMatrix(command.space, view);
+        const Affine m = space * command.transform;
+        if (!Upright(m))
+            continue;
+        Vec2 p = m.Apply({-0.5f, -0.5f}), q = m.Apply({0.5f, 0.5f});
+        if (band) {
+            // Only the solid part: t counts from the image's top, which is +y in a y-up space.
+            const bool yUp = space.a * space.d - space.b * space.c < 0;
+            auto unitY = [&](float t) { return yUp ? 0.5f - t : t - 0.5f; };
+            auto unitX = [&](float u) { return command.flipX ? 0.5f - u : u - 0.5f; };
+            p = m.Apply({unitX(r.region.solidX0), unitY(r.region.solidY0)});
+            q = m.Apply({unitX(r.region.solidX1), unitY(r.region.solidY1)});
+        }
+        const SDL_FRect& b = _bounds[command.space != DrawSpace::Pixels ? 1 : 0];
+        // One pixel in from each edge, so that however a rasteriser rounds the edges (or a
+        // painted group moves to whole pixels), what is left out below is always painted over.
+        // (Edges beyond the clip area stay where they are: nothing is drawn there.)
+        Occluder o{i, std::max(std::min(p.x, q.x) + 1, b.x), std::max(std::min(p.y, q.y) + 1, b.y),
+                   std::min(std::max(p.x, q.x) - 1, b.x + b.w), std::min(std::max(p.y, q.y) - 1, b.y + b.h)};
+        if (o.x1 > o.x0 && o.y1 > o.y0)
+            _occluders.push_back(o);
+    }
+    // Neighbouring tiles of a strip overlap edge to edge: together they span what neither does.
+    // Their union covers what comes before both.
+    const size_t count = _occluders.size();
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = a + 1; b < count; ++b) {
+            const Occluder p = _occluders[a], q = _occluders[b];
+            if (std::fabs(p.y0 - q.y0) < 0.5f && std::fabs(p.y1 - q.y1) < 0.5f && p.x0 <= q.x1 && q.x0 <= p.x1)
+                _occluders.push_back({std::min(p.index, q.index), std::min(p.x0, q.x0), std::max(p.y0, q.y0),
+                                      std::max(p.x1, q.x1), std::min(p.y1, q.y1)});
+        }
+    std::stable_sort(_occluders.begin(), _occluders.end(),
+                     [](const Occluder& p, const Occluder& q) { return p.index < q.index; });
+}
+
+bool GeometryBuilder::Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep)
+{
+    keep = Keep{};
+    if (_firstLater >= _occluders.size())
+        return true;
+    const Vec2 corners[4] = {m.Apply({-0.5f, -0.5f}), m.Apply({0.5f, -0.5f}), m.Apply({0.5f, 0.5f}), m.Apply({-0.5f, 0.5f})};
+    float qx0 = corners[0].x, qx1 = qx0, qy0 = corners[0].y, qy1 = qy0;
+    for (const Vec2& c : corners) {
+        qx0 = std::min(qx0, c.x), qx1 = std::max(qx1, c.x);
+        qy0 = std::min(qy0, c.y), qy1 = std::max(qy1, c.y);
+    }
+    // The visible part of the quad's box, cut down by every later opaque rectangle that spans
+    // it from side to side (or from top to bottom).
+    const SDL_FRect& b = _bounds[clipped ? 1 : 0];
+    float x0 = std::max(qx0, b.x), x1 = std::min(qx1, b.x + b.w);
+    float y0 = std::max(qy0, b.y), y1 = std::min(qy1, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0)
+        return true;  // off screen: the viewport test drops it
+    bool cut = false;
+    for (int pass = 0, changed = 1; changed && pass < 3; ++pass) {
+        changed = 0;
+        for (size_t k = _firstLater; k < _occluders.size(); ++k) {
+            const Occluder& o = _occluders[k];
+            if (o.x1 <= x0 || o.x0 >= x1 || o.y1 <= y0 || o.y0 >= y1)
+                continue;
+            if (o.x0 <= x0 && o.x1 >= x1) {
+                if (o.y0 <= y0)
+                    y0 = o.y1, changed = 1;
+                else if (o.y1 >= y1)
+                    y1 = o.y0, changed = 1;
+            } else if (o.y0 <= y0 && o.y1 >= y1) {
+                if (o.x0 <= x0)
+                    x0 = o.x1, changed = 1;
+                else if (o.x1 >= x1)
+                    x1 = o.x0, changed = 1;
+            }
+            if (x1 <= x0 || y1 <= y0) {
+                ++_covered;
+                return false;
+            }
+        }
+        cut = cut || changed;
+    }
+    if (!cut || sliced || !Upright(m))
+        return true;
+    // Back to fractions of the unit quad.
+    auto fraction = [](float pixel, float scale, float offset) { return (pixel - offset) / scale + 0.5f; };
+    float kx0 = fraction(x0, m.a, m.tx), kx1 = fraction(x1, m.a, m.tx);
+    float ky0 = fraction(y0, m.d, m.ty), ky1 = fraction(y1, m.d, m.ty);
+    if (kx0 > kx1)
+        std::swap(kx0, kx1);
+    if (ky0 > ky1)
+        std::swap(ky0, ky1);
+    keep = {std::clamp(kx0, 0.0f, 1.0f), std::clamp(kx1, 0.0f, 1.0f), std::clamp(ky0, 0.0f, 1.0f), std::clamp(ky1, 0.0f, 1.0f)};
+    ++_trimmed;
+    return true;
+}
+
+void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space, const Resolved& r, const Keep& keep)
+{
+    const AtlasRegion& region = r.region;
+    const bool colourOpaque = OpaqueColour(command);
+    const bool wholeImage = command.uv == Rect{0, 0, 1, 1};
+    if (region.gradient && wholeImage && !command.flipY && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
+        AddBands(command, space, *region.gradient, keep);
+        return;
+    }
+    if (region.plain && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
+        // A plain white picture tinted is flat colour: no texel to fetch for each pixel.
+        AddQuad(command, space, Flat(), 1, 1, false, keep, colourOpaque);
+        return;
+    }
+    const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
+    if (region.opaque || !colourOpaque || sliced || !region.HasSolid() || command.flipY ||
+        !Upright(space * command.transform)) {
+        AddQuad(command, space, region, r.w, r.h, true, keep, colourOpaque && region.opaque);
+        return;
+    }
+    // A picture with a solid rectangle inside: that rectangle without blending, the rest around
+    // it (above, below, left and right) blended.
+    const bool yUp = space.a * space.d - space.b * space.c < 0;
+    const float ka = yUp ? 1 - region.solidY0 : region.solidY0, kb = yUp ? 1 - region.solidY1 : region.solidY1;
+    const float ua = command.flipX ? 1 - region.solidX0 : region.solidX0, ub = command.flipX ? 1 - region.solidX1 : region.solidX1;
+    const float sy0 = std::max(keep.y0, std::min(ka, kb)), sy1 = std::min(keep.y1, std::max(ka, kb));
+    const float sx0 = std::max(keep.x0, std::min(ua, ub)), sx1 = std::min(keep.x1, std::max(ua, ub));
+    if (sy1 <= sy0 || sx1 <= sx0) {
+        AddQuad(command, space, region, r.w, r.h, true, keep, false);
+        return;
+    }
+    const Keep parts[4] = {{keep.x0, keep.x1, keep.y0, sy0},
+                           {keep.x0, keep.x1, sy1, keep.y1},
+                           {keep.x0, sx0, sy0, sy1},
+                           {sx1, keep.x1, sy0, sy1}};
+    AddQuad(command, space, region, r.w, r.h, true, Keep{sx0, sx1, sy0, sy1}, true);
+    for (const Keep& part : parts)
+        if (part.x1 > part.x0 && part.y1 > part.y0)
+            AddQuad(command, space, region, r.w, r.h, true, part, false);
+}
+
+// A vertical gradient as shaded bands between its knots: the colours between them are
+// interpolated just as the texture's filtering would, without fetching texels, and bands many
+// pixels tall keep the rasteriser's blocks full.
+void GeometryBuilder::AddBands(const DrawCommand& command, const Affine& space, const Gradient& gradient,
+                               const Keep& keep)
+{
+    const Affine m = space * command.transform;
+    const bool yUp = space.a * space.d - space.b * space.c < 0;
+    const float t0 = yUp ? 1 - keep.y1 : keep.y0, t1 = yUp ? 1 - keep.y0 : keep.y1;  // from the top
+    const std::vector<float>& knots = gradient.t;
+    const size_t n = knots.size();
+    auto colourAt = [&](float t) {
+        // The texture's filtering: clamped to the edge rows, linear between them.
+        size_t j = size_t(std::upper_bound(knots.begin(), knots.end(), t) - knots.begin());
+        const size_t i = j == 0 ? 0 : std::min(j - 1, n - 1);
+        j = std::min(j, n - 1);
+        const float w = j == i ? 0.0f : std::clamp((t - knots[i]) / (knots[j] - knots[i]), 0.0f, 1.0f);
+        auto channel = [&](int shift) {
+            return (float((gradient.colour[i] >> shift) & 0xff) * (1 - w) + float((gradient.colour[j] >> shift) & 0xff) * w) /
+                   255.0f;
+        };
+        Color tint = command.gradient ? Color::Lerp(command.color, command.color2, t) : command.color;
+        return Color{channel(0) * tint.r, channel(8) * tint.g, channel(16) * tint.b, channel(24) * tint.a};
+    };
+    std::vector<float> ts{t0};
+    for (float t : knots)
+        if (t > t0 && t < t1)
+            ts.push_back(t);
+    ts.push_back(t1);
+    bool opaque = OpaqueColour(command);
+    for (uint32_t c : gradient.colour)
+        opaque = opaque && (c >> 24) == 0xff;
+    Begin(Flat(), command.space != DrawSpace::Pixels, !opaque);
+    const float x0 = keep.x0 - 0.5f, x1 = keep.x1 - 0.5f;
+    _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(keep.x1 - keep.x0) * double(keep.y1 - keep.y0);
+    int previous = -1;
+    for (float t : ts) {
+        const float y = yUp ? 0.5f - t : t - 0.5f;
+        const SDL_Color colour = ToSdl(colourAt(t));
+        const int left = Vertex(m.Apply({x0, y}), colour, 0, 0);
+        Vertex(m.Apply({x1, y}), colour, 0, 0);
+        if (previous >= 0) {
+            Triangle(previous, previous + 1, left + 1);
+            Triangle(previous, left + 1, left);
+        }
+        previous = left;
+    }
+}
+
+bool GeometryBuilder::LargestOpaque(SDL_FRect& rect) const
+{
+    float best = 0;
+    for (const Occluder& o : _occluders)
+        if ((o.x1 - o.x0) * (o.y1 - o.y0) > best) {
+            best = (o.x1 - o.x0) * (o.y1 - o.y0);
+            rect = {o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0};
+        }
+    return best > 0;
+}
+
+void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blended)
+{
+    if (_batches.empty() || _batches.back().texture != region.texture || _batches.back().clipped != clipped ||
+        _batches.back().blended != blended || _batches.back().premultiplied != region.premultiplied) {
         GeometryBatch batch;
+        batch.premultiplied = region.premultiplied;
         batch.texture = region.texture;
         batch.clipped = clipped;
+        batch.blended = blended;
         batch.firstVertex = int(_vertices.size());
         batch.firstIndex = int(_indices.size());
         _batches.push_back(batch);
@@ -94,11 +342,19 @@ void GeometryBuilder::Triangle(int a, int b, int c)
 }
 
 void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region,
-                              int imageW, int imageH, bool textured)
+                              int imageW, int imageH, bool textured, const Keep& keep, bool opaque)
 {
-    if (!region.texture)
+    if (textured && !region.texture)
         return;
-    const Affine m = space * command.transform;
+    Affine m = space * command.transform;
+    if (textured && region.pixelExact && Upright(m) && imageW > 0 && imageH > 0) {
+        // Texel for pixel: the picture's own size, its corner on a whole pixel.
+        const float left = m.tx - 0.5f * std::fabs(m.a), top = m.ty - 0.5f * std::fabs(m.d);
+        m.a = std::copysign(float(imageW), m.a);
+        m.d = std::copysign(float(imageH), m.d);
+        m.tx = std::round(left) + 0.5f * float(imageW);
+        m.ty = std::round(top) + 0.5f * float(imageH);
+    }
     // The image stands upright on screen: in a y-up space (the camera's) its top row is at +0.5.
     const bool yUp = space.a * space.d - space.b * space.c < 0;
     const bool clipped = command.space != DrawSpace::Pixels;
@@ -122,8 +378,12 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
     int n = 2;
     const float su0 = command.uv.x, su1 = command.uv.x + command.uv.w;
     const float sv0 = command.uv.y, sv1 = command.uv.y + command.uv.h;
-    xs[0] = -0.5f, xs[1] = 0.5f, us[0] = su0, us[1] = su1;
-    ts[0] = 0.0f, ts[1] = 1.0f, vs[0] = sv0, vs[1] = sv1;
+    // Only what no later opaque rectangle covers (all of it unless Uncovered cut it).
+    xs[0] = keep.x0 - 0.5f, xs[1] = keep.x1 - 0.5f;
+    us[0] = su0 + keep.x0 * (su1 - su0), us[1] = su0 + keep.x1 * (su1 - su0);
+    const float t0 = yUp ? 1 - keep.y1 : keep.y0, t1 = yUp ? 1 - keep.y0 : keep.y1;
+    ts[0] = t0, ts[1] = t1;
+    vs[0] = sv0 + t0 * (sv1 - sv0), vs[1] = sv0 + t1 * (sv1 - sv0);
     if (textured && command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0 && imageW > 0 && imageH > 0) {
         const float cornerUnits = command.sliceBorderPx * command.sliceUnitsPerPx;
         const float fx = std::min(0.5f, cornerUnits / std::max(std::fabs(command.size.x), 1e-6f));
@@ -143,7 +403,18 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
         for (int i = 0; i < n; ++i)
             vs[i] = sv0 + sv1 - vs[i];
 
-    Begin(region, clipped);
+    Begin(region, clipped, !opaque);
+    {
+        // What the rasteriser fills: the kept part, inside the clip area.
+        const Vec2 p = m.Apply({keep.x0 - 0.5f, keep.y0 - 0.5f}), q = m.Apply({keep.x1 - 0.5f, keep.y1 - 0.5f});
+        const SDL_FRect& b = _bounds[clipped ? 1 : 0];
+        const float w = std::min(std::max(p.x, q.x), b.x + b.w) - std::max(std::min(p.x, q.x), b.x);
+        const float h = std::min(std::max(p.y, q.y), b.y + b.h) - std::max(std::min(p.y, q.y), b.y);
+        if (Upright(m))
+            _filled += w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+        else
+            _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(keep.x1 - keep.x0) * double(keep.y1 - keep.y0);
+    }
     const float du = region.u1 - region.u0, dv = region.v1 - region.v0;
     const SDL_Color top = ToSdl(command.color);
     int base = -1;

@@ -21,10 +21,13 @@ public:
     virtual AtlasRegion White(int page) = 0;
 };
 
-// Consecutive triangles with one texture and one clip; drawn with one SDL_RenderGeometry call.
+// Consecutive triangles with one texture, one clip and one blending; drawn with one
+// SDL_RenderGeometry call.
 struct GeometryBatch {
     SDL_Texture* texture = nullptr;
     bool clipped = false;      // World and Screen clip to the viewport; Pixels cover the output
+    bool blended = true;       // false: every pixel is opaque and simply replaces what was there
+    bool premultiplied = false; // the texture's colours are premultiplied by alpha
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
 };
@@ -32,7 +35,9 @@ struct GeometryBatch {
 class GeometryBuilder {
 public:
     // Replaces the previous frame's geometry. Keeps the list's order: a batch ends whenever the
-    // texture or the clip changes.
+    // texture, the clip or the blending changes. Opaque quads are drawn without blending, and
+    // what a later opaque, upright rectangle covers is left out (trimmed or dropped whole): the
+    // picture is the same, with fewer pixels filled.
     void Build(const DrawList& list, const View& view, SpriteSource& source);
 
     const std::vector<SDL_Vertex>& Vertices() const { return _vertices; }
@@ -40,15 +45,40 @@ public:
     const std::vector<int>& Indices() const { return _indices; }
     const std::vector<GeometryBatch>& Batches() const { return _batches; }
     int CulledCommands() const { return _culled; }
+    // Commands left out or cut because later opaque rectangles cover them.
+    int CoveredCommands() const { return _covered; }
+    int TrimmedCommands() const { return _trimmed; }
+    // Pixels the quads cover (before clipping), a measure of the frame's fill.
+    double FilledPixels() const { return _filled; }
+    // After a Build: the largest opaque rectangle drawn, in pixels (false when there is none).
+    bool LargestOpaque(SDL_FRect& rect) const;
     // SDL's software renderer draws axis-aligned quads as whole-pixel copies, truncating each
     // one's size: the cells of a nine-slice then show seams unless their edges sit on pixels.
     void SetSnapSlicesToPixels(bool snap) { _snapSlices = snap; }
 
 private:
+    // The part of a quad still to draw, as fractions of the unit quad along its own x and y.
+    struct Keep {
+        float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    };
+    struct Occluder {
+        size_t index;
+        float x0, y0, x1, y1;
+    };
+    struct Resolved {
+        AtlasRegion region;
+        int w = 0, h = 0;
+        bool ok = false;
+    };
+    void FindOccluders(const DrawList& list, const View& view, SpriteSource& source);
+    // False when later opaque rectangles cover the quad entirely; else what is left to draw.
+    bool Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep);
+    void AddSprite(const DrawCommand& command, const Affine& space, const Resolved& r, const Keep& keep);
+    void AddBands(const DrawCommand& command, const Affine& space, const Gradient& gradient, const Keep& keep);
     void AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region, int imageW,
-                 int imageH, bool textured);
+                 int imageH, bool textured, const Keep& keep, bool opaque);
     void AddLine(const DrawCommand& command, const Affine& space, const DrawList& list, const AtlasRegion& white);
-    void Begin(const AtlasRegion& region, bool clipped);
+    void Begin(const AtlasRegion& region, bool clipped, bool blended = true);
     int Vertex(Vec2 position, SDL_Color color, float u, float v);
     void Triangle(int a, int b, int c);
     void Fan(Vec2 centre, float angle0, float sweep, float core, float outer, SDL_Color color, SDL_Color edge,
@@ -60,7 +90,11 @@ private:
     std::vector<Vec2> _linePoints;
     int _currentPage = -1;
     SDL_FRect _bounds[2]{};  // culling area per clip state
-    int _culled = 0;
+    int _culled = 0, _covered = 0, _trimmed = 0;
+    double _filled = 0;
+    std::vector<Resolved> _resolved;     // per command: its sprite's region
+    std::vector<Occluder> _occluders;    // in list order
+    size_t _firstLater = 0;              // first occluder after the command being built
     bool _snapSlices = false;
 };
 

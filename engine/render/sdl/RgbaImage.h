@@ -20,6 +20,42 @@ struct RgbaImage {
     uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     bool Empty() const { return width <= 0 || height <= 0; }
+    // The colour of each row when every row is a single colour (a vertical gradient); empty
+    // otherwise.
+    std::vector<uint32_t> RowColours() const
+    {
+        std::vector<uint32_t> rows;
+        if (Empty())
+            return rows;
+        for (int y = 0; y < height; ++y)
+            for (int x = 1; x < width; ++x)
+                if (At(x, y) != At(0, y))
+                    return rows;
+        rows.reserve(size_t(height));
+        for (int y = 0; y < height; ++y)
+            rows.push_back(At(0, y));
+        return rows;
+    }
+    // Every pixel is opaque white (a plain square).
+    bool PlainWhite() const
+    {
+        if (Empty())
+            return false;
+        for (uint32_t p : pixels)
+            if (p != 0xffffffffu)
+                return false;
+        return true;
+    }
+    // Every pixel has full alpha (an empty image is not opaque).
+    bool Opaque() const
+    {
+        if (Empty())
+            return false;
+        for (uint32_t p : pixels)
+            if ((p >> 24) != 0xff)
+                return false;
+        return true;
+    }
 
     static constexpr uint32_t Pack(int r, int g, int b, int a)
     {

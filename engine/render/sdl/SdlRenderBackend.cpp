@@ -25,8 +25,12 @@ namespace {
 // Each apple of a number picture ("apples:N"), in pixels of the picture.
 constexpr int ApplePx = 96;
 
-// Text ids carry this bit so they never collide with registered images.
+// Text ids carry this bit so they never collide with registered images; painted groups the next.
 constexpr SpriteId TextIdBit = 0x80000000u;
+constexpr SpriteId BakeIdBit = 0x40000000u;
+// A painted group not drawn for this many frames gives its texture back (painted again on sight).
+constexpr long long BakeKeepFrames = 90;
+constexpr int MaxBakePx = 4096;
 // 1024² pages (4 MiB each) opened as needed: a scene pays for the pictures it uses, where one
 // 2048² page would cost 16 MiB up front. About 45 emoji at their full strike fit a page.
 constexpr int PreferredPageSize = 1024;
@@ -131,6 +135,21 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
             return nullptr;
         }
         backend->_eagerUploads = true;
+        // Painted groups need textures that can be drawn into and premultiplied blending, which
+        // the accelerated renderers have (the software one does not).
+        backend->_paintMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                         SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        backend->_compositeMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (SDL_Texture* probe = SDL_CreateTexture(backend->_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
+            backend->_canBake = SDL_SetTextureBlendMode(probe, backend->_paintMode) == 0 &&
+                                SDL_SetTextureBlendMode(probe, backend->_compositeMode) == 0;
+            SDL_DestroyTexture(probe);
+        }
+        if (const char* env = std::getenv("ABRA_RENDER_CACHE"); env && std::string_view(env) == "0")
+            backend->_canBake = false;  // for measuring what the painted groups save
     } else {
         backend->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
         if (backend->_surface)
@@ -165,6 +184,9 @@ SdlRenderBackend::~SdlRenderBackend()
             SDL_DestroyTexture(text.texture);
     for (SDL_Texture* texture : _released)
         SDL_DestroyTexture(texture);
+    for (auto& [id, bake] : _bakes)
+        if (bake.texture)
+            SDL_DestroyTexture(bake.texture);
     for (SpriteEntry& entry : _sprites)
         if (entry.ownTexture)
             SDL_DestroyTexture(entry.ownTexture);
@@ -392,6 +414,13 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
     }
     if (auto region = Upload(image, entry.ownTexture)) {
         entry.region = *region;
+        entry.region.opaque = image.Opaque();
+        entry.region.plain = image.PlainWhite();
+        // Tall gradients only: a few rows are as cheap to draw from the texture.
+        if (image.height >= 16 && image.width >= 2)
+            if (std::vector<uint32_t> rows = image.RowColours(); !rows.empty())
+                entry.gradient = std::make_shared<const Gradient>(Gradient::FromRows(rows));
+        entry.region.gradient = entry.gradient.get();
         entry.ready = true;
     } else {
         UsePlaceholder(entry);
@@ -401,6 +430,10 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
 
 SpriteInfo SdlRenderBackend::Info(SpriteId id) const
 {
+    if ((id & BakeIdBit) && !(id & TextIdBit)) {
+        auto it = _bakes.find(id);
+        return it == _bakes.end() ? SpriteInfo{} : SpriteInfo{it->second.width, it->second.height, false};
+    }
     if (id & TextIdBit) {
         auto it = _texts.find(id);
         return it == _texts.end() ? SpriteInfo{} : SpriteInfo{it->second.width, it->second.height, false};
@@ -441,6 +474,8 @@ void SdlRenderBackend::Release(SpriteId textId)
     _texts.erase(it);
 }
 
+Rect SdlRenderBackend::InkBounds(const TextRequest& request) { return TextLayout::Ink(_layout->Layout(request)); }
+
 Vec2 SdlRenderBackend::MeasureText(const TextRequest& request)
 {
     if (auto it = _textIds.find(request); it != _textIds.end()) {
@@ -455,6 +490,18 @@ Vec2 SdlRenderBackend::MeasureText(const TextRequest& request)
 
 bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, int& heightPx)
 {
+    if ((id & BakeIdBit) && !(id & TextIdBit)) {
+        auto it = _bakes.find(id);
+        if (it == _bakes.end() || !it->second.texture)
+            return false;
+        const BakeEntry& bake = it->second;
+        region = {bake.texture, -1, 0, 0, 1, 1};
+        region.solidX0 = bake.solid.x / float(bake.width), region.solidX1 = (bake.solid.x + bake.solid.w) / float(bake.width);
+        region.solidY0 = bake.solid.y / float(bake.height), region.solidY1 = (bake.solid.y + bake.solid.h) / float(bake.height);
+        region.premultiplied = region.pixelExact = true;
+        widthPx = bake.width, heightPx = bake.height;
+        return true;
+    }
     if (id & TextIdBit) {
         auto it = _texts.find(id);
         if (it == _texts.end())
@@ -493,15 +540,151 @@ bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, in
 
 AtlasRegion SdlRenderBackend::White(int page) { return _atlas->White(page); }
 
+// --- Painted groups ---------------------------------------------------------------------------
+
+SpriteId SdlRenderBackend::Bake(SpriteId id, const DrawList& commands, Rect area)
+{
+    if (!_canBake || area.w <= 0 || area.h <= 0)
+        return 0;
+    auto it = _bakes.find(id);
+    if (it == _bakes.end()) {
+        id = BakeIdBit | _nextBake++;
+        if (_nextBake >= BakeIdBit)
+            _nextBake = 1;
+        it = _bakes.emplace(id, BakeEntry{}).first;
+    }
+    BakeEntry& entry = it->second;
+    entry.commands = commands;
+    entry.area = area;
+    entry.dirty = true;
+    return id;
+}
+
+void SdlRenderBackend::ReleaseBake(SpriteId id)
+{
+    auto it = _bakes.find(id);
+    if (it == _bakes.end())
+        return;
+    if (it->second.texture)
+        _released.push_back(it->second.texture);
+    _bakes.erase(it);
+}
+
+int SdlRenderBackend::LiveBakes() const
+{
+    int n = 0;
+    for (const auto& [id, bake] : _bakes)
+        n += bake.texture != nullptr;
+    return n;
+}
+
+long long SdlRenderBackend::BakedPixels() const
+{
+    long long n = 0;
+    for (const auto& [id, bake] : _bakes)
+        if (bake.texture)
+            n += (long long)bake.width * bake.height;
+    return n;
+}
+
+// Paints the groups this frame shows that have no texture at their drawn size yet, and lets go
+// of the textures of groups long out of sight.
+void SdlRenderBackend::PaintBakes(const DrawList& list, const View& view)
+{
+    ++_frame;
+    if (_bakes.empty())
+        return;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawKind::Sprite || !(c.sprite & BakeIdBit) || (c.sprite & TextIdBit))
+            continue;
+        auto it = _bakes.find(c.sprite);
+        if (it == _bakes.end())
+            continue;
+        const Affine m = (c.space == DrawSpace::World ? view.worldToPixels : c.space == DrawSpace::Screen ? view.screenToPixels : Affine{}) *
+                         c.transform;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (Vec2 corner : {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{0.5f, 0.5f}, Vec2{-0.5f, 0.5f}}) {
+            Vec2 p = m.Apply(corner);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        if (x1 < 0 || y1 < 0 || x0 > float(view.outputW) || y0 > float(view.outputH))
+            continue;  // out of sight: nothing to paint
+        BakeEntry& entry = it->second;
+        entry.lastSeen = _frame;
+        const int w = std::clamp(int(std::lround(std::hypot(m.a, m.b))), 1, MaxBakePx);
+        const int h = std::clamp(int(std::lround(std::hypot(m.c, m.d))), 1, MaxBakePx);
+        if (entry.dirty || !entry.texture || entry.width != w || entry.height != h)
+            Paint(entry, w, h);
+    }
+    for (auto& [id, entry] : _bakes)
+        if (entry.texture && _frame - entry.lastSeen > BakeKeepFrames) {
+            _released.push_back(entry.texture);
+            entry.texture = nullptr;
+        }
+}
+
+void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height)
+{
+    if (!entry.texture || entry.width != width || entry.height != height) {
+        if (entry.texture)
+            _released.push_back(entry.texture);
+        entry.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        entry.width = width, entry.height = height;
+        if (!entry.texture) {
+            Log::Error(std::string("Renderer: cannot make a texture to paint a group into: ") + SDL_GetError());
+            return;
+        }
+        // Drawn texel for pixel: the nearest texel is the exact one, and far cheaper to fetch.
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    }
+    // The group's box onto the texture, y up in the group, y down in the texture.
+    const float sx = float(width) / entry.area.w, sy = float(height) / entry.area.h;
+    View view;
+    view.outputW = width, view.outputH = height;
+    view.viewport = {0, 0, float(width), float(height)};
+    view.worldToPixels = {sx, 0, 0, -sy, -entry.area.x * sx, (entry.area.y + entry.area.h) * sy};
+    view.screenToPixels = view.worldToPixels;
+    GeometryBuilder painter;
+    painter.Build(entry.commands, view, *this);
+
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, entry.texture);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    const std::vector<SDL_Vertex>& vertices = painter.Vertices();
+    const std::vector<int>& indices = painter.Indices();
+    for (const GeometryBatch& batch : painter.Batches()) {
+        if (batch.indexCount == 0)
+            continue;
+        if (batch.texture)
+            SDL_SetTextureBlendMode(batch.texture, batch.blended ? _paintMode : SDL_BLENDMODE_NONE);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, batch.blended ? _paintMode : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(_renderer, batch.texture, vertices.data() + batch.firstVertex, batch.vertexCount,
+                           indices.data() + batch.firstIndex, batch.indexCount);
+    }
+    SDL_SetRenderTarget(_renderer, previous);
+    // Whatever is drawn over an opaque rectangle stays opaque: that part needs no blending.
+    entry.solid = {};
+    painter.LargestOpaque(entry.solid);
+    entry.dirty = false;
+}
+
 void SdlRenderBackend::BuildFrame(const DrawList& list, const View& view)
 {
     auto start = std::chrono::steady_clock::now();
+    PaintBakes(list, view);
     _geometry.Build(list, view, *this);
     _stats.commands = int(list.commands.size());
     _stats.batches = int(_geometry.Batches().size());
     _stats.vertices = int(_geometry.Vertices().size());
     _stats.triangles = int(_geometry.Indices().size() / 3);
     _stats.culled = _geometry.CulledCommands();
+    _stats.covered = _geometry.CoveredCommands();
+    _stats.trimmed = _geometry.TrimmedCommands();
+    _stats.filledMpx = _geometry.FilledPixels() / 1e6;
     _stats.buildMs = MillisecondsSince(start);
     _lastView = view;
     _lastClear = list.clearColor;
@@ -512,17 +695,24 @@ void SdlRenderBackend::Draw()
     const int outW = OutputWidth(), outH = OutputHeight();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    // Letterbox bars are black; the scene's clear colour fills the viewport only.
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const Rect& vp = _lastView.viewport;
     SDL_Rect viewport{int(std::lround(std::max(0.0f, vp.x))), int(std::lround(std::max(0.0f, vp.y))), 0, 0};
     viewport.w = std::max(0, int(std::lround(std::min(float(outW), vp.x + vp.w))) - viewport.x);
     viewport.h = std::max(0, int(std::lround(std::min(float(outH), vp.y + vp.h))) - viewport.y);
     auto u8 = [](float v) { return Uint8(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
-    SDL_SetRenderDrawColor(_renderer, u8(_lastClear.r), u8(_lastClear.g), u8(_lastClear.b), u8(_lastClear.a));
-    if (viewport.w > 0 && viewport.h > 0)
-        SDL_RenderFillRect(_renderer, &viewport);
+    const SDL_Color clear{u8(_lastClear.r), u8(_lastClear.g), u8(_lastClear.b), u8(_lastClear.a)};
+    if (viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH) {
+        // No letterbox: one clear to the scene's colour.
+        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(_renderer);
+    } else {
+        // Letterbox bars are black; the scene's clear colour fills the viewport only.
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+        if (viewport.w > 0 && viewport.h > 0)
+            SDL_RenderFillRect(_renderer, &viewport);
+    }
 
     int clip = -1;
     const std::vector<SDL_Vertex>& vertices = _geometry.Vertices();
@@ -530,6 +720,14 @@ void SdlRenderBackend::Draw()
     for (const GeometryBatch& batch : _geometry.Batches()) {
         if (batch.indexCount == 0)
             continue;
+        // Textures are shared by blended and opaque batches; SDL takes the mode as each draw is
+        // queued. Flat colour (no texture) takes the renderer's mode.
+        if (batch.texture)
+            SDL_SetTextureBlendMode(batch.texture, !batch.blended         ? SDL_BLENDMODE_NONE
+                                                   : batch.premultiplied ? _compositeMode
+                                                                         : SDL_BLENDMODE_BLEND);
+        else
+            SDL_SetRenderDrawBlendMode(_renderer, batch.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         if (int(batch.clipped) != clip) {
             clip = int(batch.clipped);
             SDL_RenderSetClipRect(_renderer, batch.clipped ? &viewport : nullptr);

@@ -28,6 +28,9 @@ struct FrameStats {
     int vertices = 0;
     int triangles = 0;
     int culled = 0;         // commands entirely outside their clip area
+    int covered = 0;        // commands hidden whole behind later opaque rectangles
+    int trimmed = 0;        // commands cut down to what later opaque rectangles leave visible
+    double filledMpx = 0;   // millions of pixels the quads cover: the rasteriser's work
     double buildMs = 0;     // our code: resolving sprites and building the vertices
     double drawMs = 0;      // handing the batches to SDL and presenting (rasterising in software)
 };
@@ -45,8 +48,12 @@ public:
     SpriteId Text(const TextRequest& request) override;
     void Release(SpriteId textId) override;
     Vec2 MeasureText(const TextRequest& request) override;
+    Rect InkBounds(const TextRequest& request) override;
     void Submit(const DrawList& list, const View& view) override;
     bool Screenshot(const std::string& path) override;
+    bool CanBake() const override { return _canBake; }
+    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area) override;
+    void ReleaseBake(SpriteId id) override;
 
     // Beyond the interface: the window (nullptr off-screen), for the engine's window events.
     SDL_Window* Window() const { return _window; }
@@ -57,6 +64,9 @@ public:
     const FrameStats& LastFrame() const { return _stats; }
     int AtlasPages() const { return _atlas ? _atlas->PageCount() : 0; }
     int LiveTexts() const { return int(_texts.size()); }
+    // Painted groups with a texture now, and the pixels those textures hold.
+    int LiveBakes() const;
+    long long BakedPixels() const;
 
     // Where packaged images are read from: $ABRA_ASSETS_DIR, else the build's assets folder.
     static std::string AssetsDir();
@@ -72,6 +82,18 @@ private:
         bool ready = false;            // pixels are on a texture
         AtlasRegion region;
         SDL_Texture* ownTexture = nullptr;
+        // One colour per row when the picture is a vertical gradient (held apart from the entry,
+        // which moves as the list grows, so the frame's geometry can point at it).
+        std::shared_ptr<const Gradient> gradient;
+    };
+    struct BakeEntry {
+        DrawList commands;         // in the group's units
+        Rect area;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool dirty = true;
+        SDL_FRect solid{};         // its largest opaque rectangle, in texels
+        long long lastSeen = 0;    // the frame that last drew it
     };
     struct TextEntry {
         TextRequest request;
@@ -88,6 +110,8 @@ private:
     void UsePlaceholder(SpriteEntry& entry);
     std::optional<AtlasRegion> Upload(const RgbaImage& image, SDL_Texture*& ownTexture);
     void Draw();
+    void PaintBakes(const DrawList& list, const View& view);
+    void Paint(BakeEntry& entry, int width, int height);
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;   // the off-screen target
@@ -109,6 +133,13 @@ private:
     std::unordered_map<TextRequest, SpriteId, TextRequestHash> _textIds;
     SpriteId _nextText = 1;
     std::vector<SDL_Texture*> _released;  // freed at the next Submit: the last frame may be redrawn
+
+    std::unordered_map<SpriteId, BakeEntry> _bakes;
+    SpriteId _nextBake = 1;
+    bool _canBake = false;
+    SDL_BlendMode _paintMode = SDL_BLENDMODE_BLEND;      // into a group's texture: premultiplies
+    SDL_BlendMode _compositeMode = SDL_BLENDMODE_BLEND;  // a premultiplied texture over the frame
+    long long _frame = 0;
 
     View _lastView;
     Color _lastClear = Color::Black();

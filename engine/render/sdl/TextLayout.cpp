@@ -139,6 +139,8 @@ struct Faces {
     TTF_Font* emoji = nullptr;
     TTF_Font* mainOutline = nullptr;
     TTF_Font* fallbackOutline = nullptr;
+    TTF_Font* mainWeight = nullptr;
+    int weightPx = 0;
     int lineHeight = 0, ascent = 0;
     int fallbackOffset = 0;        // lowers fallback glyphs onto the main baseline
     int emojiHeight = 0, emojiTop = 0;
@@ -267,6 +269,12 @@ int SpanWidth(const std::vector<Atom>& atoms, size_t begin, size_t end, const Fa
     return width;
 }
 
+// School joined-up faces draw a pen line a third as thick as a bold print stem: letters in them
+// get this much more stroke on each side (a share of the em), so a child reads them as easily.
+constexpr float JoinedUpWeight = 0.03f;
+
+bool JoinedUp(std::string_view font) { return font.substr(0, 7) == "Joined-"; }
+
 Faces OpenFaces(FontCache& fonts, const TextRequest& request, int pixelSize, int outline)
 {
     Faces faces;
@@ -282,8 +290,15 @@ Faces OpenFaces(FontCache& fonts, const TextRequest& request, int pixelSize, int
     }
     faces.fallback = path == andika ? faces.main : fonts.Get(andika, pixelSize);
     faces.emoji = fonts.Emoji();
+    if (faces.main && path != andika && JoinedUp(request.font)) {
+        faces.weightPx = std::max(1, int(std::lround(float(pixelSize) * JoinedUpWeight)));
+        faces.mainWeight = fonts.Get(path, pixelSize, faces.weightPx);
+        if (!faces.mainWeight)
+            faces.weightPx = 0;
+    }
     if (outline > 0) {
-        faces.mainOutline = faces.main ? fonts.Get(path, pixelSize, outline) : nullptr;
+        // Around the thickened stroke, so the outline stays as thick as on print.
+        faces.mainOutline = faces.main ? fonts.Get(path, pixelSize, outline + faces.weightPx) : nullptr;
         faces.fallbackOutline = faces.fallback ? fonts.Get(andika, pixelSize, outline) : nullptr;
     }
     if (faces.main) {
@@ -372,6 +387,8 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
     result.outlineColor = request.outlineColor;
     result.baseColor = request.color;
     Faces faces = OpenFaces(_fonts, request, pixelSize, outline);
+    // Room around the glyphs for the outline and the added stroke.
+    const int margin = outline + faces.weightPx;
     std::vector<Atom> atoms = Atomise(ParseMarkup(request.text, request.color), faces);
 
     // Lines: hard breaks first, then greedy wrapping at spaces. Spaces at a wrap are dropped.
@@ -407,7 +424,7 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
     int widest = 0;
     for (auto [begin, end] : lines) {
         const size_t line = lineWidths.size();
-        const int top = outline + int(line) * advance;
+        const int top = margin + int(line) * advance;
         int x = 0;
         for (Piece& piece : Pieces(atoms, begin, end)) {
             int w = PieceWidth(piece, faces);
@@ -416,6 +433,11 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
             run.outlineFont = piece.slot == Slot::Main       ? faces.mainOutline
                               : piece.slot == Slot::Fallback ? faces.fallbackOutline
                                                              : nullptr;
+            run.outlineRadius = run.outlineFont ? outline + (piece.slot == Slot::Main ? faces.weightPx : 0) : 0;
+            if (piece.slot == Slot::Main && faces.mainWeight) {
+                run.weightFont = faces.mainWeight;
+                run.weightPx = faces.weightPx;
+            }
             run.color = piece.color;
             run.emoji = piece.slot == Slot::Emoji;
             run.x = x;
@@ -437,13 +459,43 @@ LaidOutText TextLayout::Layout(const TextRequest& request)
     // Alignment needs the widest line, so runs are shifted once every line is measured.
     for (size_t r = 0; r < result.runs.size(); ++r) {
         int free = widest - lineWidths[runLine[r]];
-        result.runs[r].x += outline + (request.align == TextAlign::Left    ? 0
+        result.runs[r].x += margin + (request.align == TextAlign::Left    ? 0
                                        : request.align == TextAlign::Right ? free
                                                                            : free / 2);
     }
-    result.width = widest > 0 ? std::min(MaxImagePx, widest + 2 * outline) : 0;
-    result.height = std::min(MaxImagePx, faces.lineHeight + int(lines.size() - 1) * advance + 2 * outline);
+    result.width = widest > 0 ? std::min(MaxImagePx, widest + 2 * margin) : 0;
+    result.height = std::min(MaxImagePx, faces.lineHeight + int(lines.size() - 1) * advance + 2 * margin);
     return result;
+}
+
+Rect TextLayout::Ink(const LaidOutText& text)
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    auto add = [&](float ax, float ay, float bx, float by) {
+        x0 = std::min(x0, ax), y0 = std::min(y0, ay), x1 = std::max(x1, bx), y1 = std::max(y1, by);
+    };
+    for (const LaidOutRun& run : text.runs) {
+        if (run.emoji || !run.font) {
+            add(float(run.x), float(run.y), float(run.x + run.width), float(run.y + run.height));
+            continue;
+        }
+        const float grow = float(std::max(run.outlineRadius, run.weightPx));
+        const int baseline = run.y + TTF_FontAscent(run.font);
+        int pen = run.x;
+        for (size_t i = 0; i < run.text.size();) {
+            const char32_t c = DecodeNext(run.text, i);
+            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+            if (TTF_GlyphMetrics32(run.font, Uint32(c), &minX, &maxX, &minY, &maxY, &advance) != 0)
+                continue;
+            if (maxX > minX || maxY > minY)
+                add(float(pen + minX) - grow, float(baseline - maxY) - grow, float(pen + maxX) + grow,
+                    float(baseline - minY) + grow);
+            pen += advance;
+        }
+    }
+    if (x1 < x0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 const RgbaImage& TextLayout::EmojiAt(const LaidOutRun& run)
@@ -469,8 +521,13 @@ RgbaImage TextLayout::Rasterise(const LaidOutText& text)
     if (text.outlinePx > 0)
         for (const LaidOutRun& run : text.runs)
             if (run.outlineFont)
-                canvas.CompositeOver(Render(run.outlineFont, run.text, text.outlineColor), run.x - text.outlinePx,
-                                     run.y - text.outlinePx, text.outlineColor.a);
+                canvas.CompositeOver(Render(run.outlineFont, run.text, text.outlineColor), run.x - run.outlineRadius,
+                                     run.y - run.outlineRadius, text.outlineColor.a);
+    // Then the added stroke of joined-up letters, in their own colour, under their faces.
+    for (const LaidOutRun& run : text.runs)
+        if (run.weightFont)
+            canvas.CompositeOver(Render(run.weightFont, run.text, run.color), run.x - run.weightPx, run.y - run.weightPx,
+                                 run.color.a);
     for (const LaidOutRun& run : text.runs) {
         if (run.emoji) {
             canvas.CompositeOver(EmojiAt(run), run.x, run.y, run.color.a);

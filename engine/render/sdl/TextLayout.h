@@ -25,6 +25,11 @@ struct LaidOutRun {
     std::string text;
     TTF_Font* font = nullptr;
     TTF_Font* outlineFont = nullptr;  // the same face with the outline; none for emoji
+    int outlineRadius = 0;            // how far that outline reaches past the glyphs
+    // Joined-up letters: the same face outlined in the letters' own colour, which makes their
+    // thin pen line a stroke as bold as print (none for other faces).
+    TTF_Font* weightFont = nullptr;
+    int weightPx = 0;
     Color color;
     bool emoji = false;
     int x = 0, y = 0;                 // top left of the glyphs (outline excluded) in the image
@@ -47,6 +52,9 @@ public:
     LaidOutText Layout(const TextRequest& request);
     // Draws a layout into an image of its size.
     RgbaImage Rasterise(const LaidOutText& text);
+    // The box the glyphs' ink covers (outline and added stroke included), in pixels of the
+    // layout's image from its top left corner; from the fonts' metrics, so nothing is drawn.
+    static Rect Ink(const LaidOutText& text);
 
     // Reads <color=#RRGGBB>, <color=#RRGGBBAA> (also #RGB, #RGBA, quoted, and a few names) and
     // </color>; other tags are dropped, a "<" that starts no tag stays as it is.

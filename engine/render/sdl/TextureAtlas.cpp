@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -42,7 +44,7 @@ bool TextureAtlas::OpenPage()
     if (region) {
         // Sample the middle of the block: filtering there only ever sees white.
         float cu = (region->u0 + region->u1) * 0.5f, cv = (region->v0 + region->v1) * 0.5f;
-        _pages.back().white = {texture, index, cu, cv, cu, cv};
+        _pages.back().white = {texture, index, cu, cv, cu, cv, true};
     }
     return true;
 }
@@ -71,6 +73,37 @@ std::optional<AtlasRegion> TextureAtlas::Place(Page& page, int pageIndex, const 
     const float size = float(_pageSize);
     return AtlasRegion{page.texture, pageIndex, (rect.x + pad) / size, (rect.y + pad) / size,
                        (rect.x + w - pad) / size, (rect.y + h - pad) / size};
+}
+
+Gradient Gradient::FromRows(const std::vector<uint32_t>& rows)
+{
+    Gradient g;
+    const int n = int(rows.size());
+    if (n == 0)
+        return g;
+    auto channel = [&](int row, int shift) { return float((rows[size_t(row)] >> shift) & 0xff); };
+    // Greedy: from each knot, reach as far as a straight line still matches every row between.
+    auto fits = [&](int a, int b) {
+        for (int i = a + 1; i < b; ++i) {
+            const float w = float(i - a) / float(b - a);
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::fabs(channel(a, shift) + (channel(b, shift) - channel(a, shift)) * w - channel(i, shift)) > 0.75f)
+                    return false;
+        }
+        return true;
+    };
+    int a = 0;
+    g.t.push_back(0.5f / float(n));
+    g.colour.push_back(rows[0]);
+    while (a < n - 1) {
+        int b = a + 1;
+        while (b + 1 < n && fits(a, b + 1))
+            ++b;
+        g.t.push_back((float(b) + 0.5f) / float(n));
+        g.colour.push_back(rows[size_t(b)]);
+        a = b;
+    }
+    return g;
 }
 
 std::optional<AtlasRegion> TextureAtlas::Add(const RgbaImage& image)

@@ -1,6 +1,7 @@
 // Abracadino — large shared textures that hold many small images, so draws batch together.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -11,11 +12,32 @@ struct SDL_Texture;
 
 namespace engine::sdl {
 
+// The colours of a vertical gradient at a few rows, top to bottom (t from 0 at the top to 1 at
+// the bottom, at texel-row centres), chosen so that linear interpolation between them stays
+// within a colour step of every row of the picture.
+struct Gradient {
+    std::vector<float> t;
+    std::vector<uint32_t> colour;  // packed like RgbaImage
+    // From the rows of a picture: every row's colour, top to bottom.
+    static Gradient FromRows(const std::vector<uint32_t>& rows);
+};
+
 // Where an image lives: a texture and its texel rectangle (texture coordinates 0..1).
 struct AtlasRegion {
     SDL_Texture* texture = nullptr;
     int page = -1;          // index of the atlas page, -1 for a texture of its own
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    bool opaque = false;    // every texel has full alpha: drawn at full colour alpha it needs no blending
+    bool plain = false;     // every texel opaque white: drawn as flat colour, without the texture
+    // A picture whose every row is one colour (a sky's gradient), so it can be drawn as shaded
+    // bands without the texture.
+    const struct Gradient* gradient = nullptr;
+    // A rectangle of texels with full alpha, as fractions of the image from its top left corner
+    // (a painted group: the ground of a strip under its transparent sky line); empty when none.
+    float solidX0 = 0, solidY0 = 0, solidX1 = 0, solidY1 = 0;
+    bool HasSolid() const { return solidX1 > solidX0 && solidY1 > solidY0; }
+    bool premultiplied = false;  // colours already multiplied by alpha (a painted group)
+    bool pixelExact = false;     // painted at the size it is drawn: drawn on whole pixels, unscaled
 };
 
 // Shelf packing into square pages. Every page keeps a white block, so untextured fills and

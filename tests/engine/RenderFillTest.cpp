@@ -1,0 +1,245 @@
+// Abracadino — what the renderer leaves out to fill fewer pixels, and the still groups painted
+// once: the picture must stay the same.
+#include "support/EngineFixture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderCache.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class CoverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetQuiet(true);
+        RenderOptions options;
+        options.width = 200, options.height = 100;
+        backend = sdl::SdlRenderBackend::Create(options);
+        ASSERT_TRUE(backend);
+        view.outputW = 200, view.outputH = 100;
+        view.viewport = {0, 0, 200, 100};
+    }
+    // A picture (or flat colour) over the pixel rectangle (x, y, w, h).
+    void Add(const char* sprite, float x, float y, float w, float h, Color color)
+    {
+        DrawCommand c;
+        c.kind = sprite ? DrawKind::Sprite : DrawKind::Fill;
+        c.space = DrawSpace::Pixels;
+        c.sprite = sprite ? backend->Sprite(sprite) : 0;
+        c.transform = Affine::Translate({x + w / 2, y + h / 2}) * Affine::Scale({w, h});
+        c.color = color;
+        c.sequence = uint32_t(list.commands.size());
+        list.commands.push_back(c);
+    }
+    Rgba Pixel(int x, int y)
+    {
+        uint32_t p = 0;
+        SDL_Rect rect{x, y, 1, 1};
+        SDL_RenderReadPixels(backend->Renderer(), &rect, SDL_PIXELFORMAT_ABGR8888, &p, 4);
+        return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff), int(p >> 24)};
+    }
+    static bool Near(Rgba p, Color c, int tolerance = 3)
+    {
+        auto u8 = [](float v) { return int(v * 255 + 0.5f); };
+        return std::abs(p.r - u8(c.r)) <= tolerance && std::abs(p.g - u8(c.g)) <= tolerance &&
+               std::abs(p.b - u8(c.b)) <= tolerance;
+    }
+
+    std::unique_ptr<sdl::SdlRenderBackend> backend;
+    View view;
+    DrawList list;
+};
+
+const Color Red = Color::Hex(0xff2020), Green = Color::Hex(0x20c040), Blue = Color::Hex(0x2040ff);
+
+TEST_F(CoverTest, LaterOpaqueRectanglesCutWhatTheyHideAndNothingElse)
+{
+    // A red backdrop, a band of ground in two overlapping tiles over its lower half, a circle
+    // wholly inside the band drawn before it, and a translucent square after everything.
+    Add(nullptr, 0, 0, 200, 100, Red);
+    Add("shape:circle", 40, 60, 30, 30, Blue);
+    Add("shape:square", -20, 50, 125, 60, Green);
+    Add("shape:square", 100, 50, 120, 60, Green);
+    Add("shape:square", 150, 0, 30, 30, Color::Hex(0x2040ff, 0.5f));
+    backend->Submit(list, view);
+    const sdl::FrameStats& stats = backend->LastFrame();
+    EXPECT_EQ(stats.covered, 1) << "the circle is hidden whole";
+    EXPECT_EQ(stats.trimmed, 1) << "the backdrop loses its lower half; nothing is cut by the translucent square";
+    EXPECT_LT(stats.filledMpx, (200.0 * 100 + 200 * 50 + 900) * 1.05 / 1e6);
+    // The same picture: red above, green below (the edge row too), the blue square blended.
+    EXPECT_TRUE(Near(Pixel(100, 10), Red));
+    EXPECT_TRUE(Near(Pixel(100, 49), Red));
+    EXPECT_TRUE(Near(Pixel(100, 50), Green));
+    EXPECT_TRUE(Near(Pixel(55, 75), Green));
+    EXPECT_TRUE(Near(Pixel(165, 15), Color::Lerp(Red, Blue, 0.5f), 4));
+}
+
+TEST_F(CoverTest, WhatComesAfterOrThroughAGapIsNotCut)
+{
+    // The band comes first this time, and two tiles with a gap leave the backdrop showing.
+    Add("shape:square", 0, 50, 200, 50, Green);
+    Add(nullptr, 0, 0, 200, 100, Color::Hex(0xff2020, 0.5f));
+    Add("shape:square", 0, 0, 90, 40, Blue);
+    Add("shape:square", 110, 0, 90, 40, Blue);
+    backend->Submit(list, view);
+    EXPECT_EQ(backend->LastFrame().covered, 0);
+    EXPECT_EQ(backend->LastFrame().trimmed, 0);
+    EXPECT_TRUE(Near(Pixel(100, 75), Color::Lerp(Green, Red, 0.5f), 4));
+    EXPECT_TRUE(Near(Pixel(100, 20), Color::Lerp(Color::Black(), Red, 0.5f), 4));
+}
+
+TEST_F(CoverTest, AVerticalGradientDrawnAsBandsMatchesItsTexture)
+{
+    // The sky pictures only change from top to bottom; they are drawn as shaded bands.
+    const std::string path = sdl::SdlRenderBackend::AssetsDir() + "/Pictures/Cielos/Cielo4.png";
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << path;
+    SDL_Surface* sky = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    const Color tint = Color::Hex(0xeadfff);
+    Add("Pictures/Cielos/Cielo4.png", 0, 0, 200, 100, tint);
+    backend->Submit(list, view);
+    for (int y : {0, 13, 37, 50, 71, 99}) {
+        // What the texture's filtering gives at this pixel row's centre.
+        const float f = std::clamp((float(y) + 0.5f) / 100.0f * float(sky->h) - 0.5f, 0.0f, float(sky->h - 1));
+        const int i = int(f), j = std::min(i + 1, sky->h - 1);
+        auto row = [&](int r) { return static_cast<uint32_t*>(sky->pixels)[r * (sky->pitch / 4)]; };
+        auto channel = [&](int shift) {
+            return (float((row(i) >> shift) & 0xff) * (1 - (f - float(i))) + float((row(j) >> shift) & 0xff) * (f - float(i))) / 255;
+        };
+        const Color expected{channel(0) * tint.r, channel(8) * tint.g, channel(16) * tint.b, 1};
+        EXPECT_TRUE(Near(Pixel(100, y), expected, 2)) << "row " << y;
+    }
+    SDL_FreeSurface(sky);
+}
+
+// A renderer that can paint groups, recording what it was asked.
+class PaintingBackend : public RenderBackend {
+public:
+    int OutputWidth() const override { return 1280; }
+    int OutputHeight() const override { return 720; }
+    SpriteId Sprite(std::string_view key) override { return key.empty() ? 0 : SpriteId(1 + key.size()); }
+    SpriteInfo Info(SpriteId) const override { return {100, 100, false}; }
+    SpriteId Text(const TextRequest&) override { return 0; }
+    void Release(SpriteId) override {}
+    Vec2 MeasureText(const TextRequest&) override { return {}; }
+    void Submit(const DrawList&, const View&) override {}
+    bool Screenshot(const std::string&) override { return false; }
+    bool CanBake() const override { return canBake; }
+    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area) override
+    {
+        ++bakes;
+        lastCommands = commands.commands.size();
+        lastArea = area;
+        return id ? id : 0x40000001u;
+    }
+    void ReleaseBake(SpriteId) override { ++releases; }
+
+    bool canBake = true;
+    int bakes = 0, releases = 0;
+    size_t lastCommands = 0;
+    Rect lastArea;
+};
+
+class RenderCacheTest : public test::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Graphics::SetBackend(&painter);
+        tile = scene().CreateObject("Tramo");
+        tile->transform()->SetLocalPosition({5, 0, 0});
+        for (int i = 0; i < 3; ++i) {
+            auto* go = scene().CreateObject("Pieza", tile->transform());
+            go->transform()->SetLocalPosition({float(i) * 2 - 2, 1, 0});
+            parts.push_back(go->AddComponent<SpriteRenderer>("shape:circle", Vec2{2, 1}));
+            parts.back()->sortingOrder = 10 + i;
+            parts.back()->sortingLayerName = "Background";
+        }
+        cache = tile->AddComponent<RenderCache>();
+    }
+    void TearDown() override
+    {
+        Graphics::SetBackend(nullptr);
+        EngineFixture::TearDown();
+    }
+    // One frame's list as the engine draws it: the group first, its sprites after.
+    DrawList Frame()
+    {
+        DrawList list;
+        cache->Draw(list);
+        for (auto* p : parts)
+            p->Draw(list);
+        return list;
+    }
+
+    PaintingBackend painter;
+    GameObject* tile = nullptr;
+    std::vector<SpriteRenderer*> parts;
+    RenderCache* cache = nullptr;
+};
+
+TEST_F(RenderCacheTest, TheGroupDrawsOnePictureWhereItsSpritesWereAndPaintsOnlyOnChange)
+{
+    DrawList list = Frame();
+    ASSERT_EQ(list.commands.size(), 1u) << "the sprites leave their drawing to the group";
+    EXPECT_EQ(painter.bakes, 1);
+    EXPECT_EQ(painter.lastCommands, 3u);
+    const DrawCommand& group = list.commands[0];
+    EXPECT_EQ(group.sortingLayer, Graphics::SortingLayer("Background"));
+    EXPECT_EQ(group.orderInLayer, 10) << "drawn at the lowest order of the group";
+    // The picture covers the three circles: x 2..8, y 0.5..1.5 in the world.
+    Vec2 lo = group.transform.Apply({-0.5f, -0.5f}), hi = group.transform.Apply({0.5f, 0.5f});
+    EXPECT_NEAR(lo.x, 2, 1e-4);
+    EXPECT_NEAR(hi.x, 8, 1e-4);
+    EXPECT_NEAR(lo.y, 0.5f, 1e-4);
+    EXPECT_NEAR(hi.y, 1.5f, 1e-4);
+
+    // Moving the whole group (a strip scrolling) paints nothing again.
+    tile->transform()->SetLocalPosition({-3, 0, 0});
+    list = Frame();
+    EXPECT_EQ(painter.bakes, 1);
+    EXPECT_NEAR(list.commands[0].transform.Apply({-0.5f, 0}).x, -6, 1e-4);
+    // A sprite changing does.
+    parts[1]->color = Color::Hex(0xff0000);
+    Frame();
+    EXPECT_EQ(painter.bakes, 2);
+    Frame();
+    EXPECT_EQ(painter.bakes, 2);
+}
+
+TEST_F(RenderCacheTest, SpritesDrawThemselvesWhenTheGroupCannotBePainted)
+{
+    Frame();
+    // The renderer cannot paint (the software one): every sprite draws again, the group nothing.
+    painter.canBake = false;
+    DrawList list = Frame();
+    EXPECT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(painter.releases, 1);
+    // Nor can a group spread over two sorting layers.
+    painter.canBake = true;
+    parts[2]->sortingLayerName = "Foreground";
+    EXPECT_EQ(Frame().commands.size(), 3u);
+    // Switched off, the group hands its sprites back.
+    parts[2]->sortingLayerName = "Background";
+    EXPECT_EQ(Frame().commands.size(), 1u);
+    cache->SetEnabled(false);
+    DrawList after;
+    for (auto* p : parts)
+        p->Draw(after);
+    EXPECT_EQ(after.commands.size(), 3u);
+}
+
+} // namespace
