@@ -10,6 +10,7 @@
 #include "core/LocalizationManager.h"
 #include "core/VoiceManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "run/loop/BonusCounter.h"
@@ -20,6 +21,7 @@
 #include "run/elements/GameplayLetter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "run/elements/LevelEnd.h"
 #include "run/level/LevelLoader.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
@@ -193,6 +195,26 @@ TEST_F(LevelManagerTest, EachCharacterLooksTheSameOnTheStripAndInTheLifeBarAndNo
         auto* companion = follower->gameObject()->GetComponentInChildren<SpriteRenderer>(true);
         EXPECT_FALSE(looks(avatar).count(companion->sprite())) << "character " << character << " is the companion";
     }
+}
+
+TEST_F(LevelManagerTest, AtTheEndTheDinosaurGoesIntoTheVortex)
+{
+    auto* run = Run();
+    Autopilot::Enable(true);
+    for (int i = 0; i < 60 * 150 && run->phase() != "spin"; ++i)
+        Step();
+    ASSERT_EQ(run->phase(), "spin");
+    auto* end = scene().FindObjectOfType<LevelEnd>();
+    ASSERT_TRUE(end && end->Vortex);
+    GameObject* avatar = run->GetAvatar();
+    const Vec3 vortex = end->Vortex->transform()->position();
+    EXPECT_LT(Vec2::Distance(avatar->transform()->position().xy(), vortex.xy()), 0.2f) << "inside the swirl, not on the grass";
+    const float size = avatar->transform()->localScale().x;
+    Step(10);
+    EXPECT_LT(avatar->transform()->localScale().x, size) << "the swirl swallows it";
+    for (int i = 0; i < 60 && avatar->activeSelf(); ++i)
+        Step();
+    EXPECT_FALSE(avatar->activeSelf());
 }
 
 TEST_F(LevelManagerTest, PenaltiesCostLifeAndTheGoodWitchRefillsIt)
