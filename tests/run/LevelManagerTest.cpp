@@ -1,6 +1,6 @@
 // Abracadino — the story run on the real "Gameplay" scene: scoring, bonus, life, stun, pause,
 // the tutorial and the spoken instruction.
-#include "support/EngineFixture.h"
+#include "RunFixture.h"
 
 #include <set>
 
@@ -30,34 +30,8 @@ using namespace engine;
 
 namespace {
 
-class LevelManagerTest : public test::EngineFixture {
+class LevelManagerTest : public test::RunFixture {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        GameManager::ResetShared();
-        VoiceManager::ResetShared();
-        LocalizationManager::Reset();
-        scenes::RegisterLevelElementTemplates();
-        scenes::RegisterGameplayScene();
-        // The shared objects the start-up would have made.
-        auto* gm = scene().CreateObject("GameManager");
-        DontDestroyOnLoad(gm);
-        gm->AddComponent<GameManager>();
-        auto* voice = scene().CreateObject("VoiceManager");
-        DontDestroyOnLoad(voice);
-        voice->AddComponent<AudioSource>();
-        voice->AddComponent<VoiceManager>();
-        Step();
-        // Every dinosaur has done its tutorial unless a test says otherwise.
-        for (int c = 0; c < 5; ++c)
-            DatosJuego::SetTutorial(c, true);
-    }
-    void TearDown() override
-    {
-        Autopilot::Enable(false);
-        EngineFixture::TearDown();
-    }
     LevelManager* Run(int pointsBefore = 0, std::string letra = "A", int witch = 1)
     {
         DatosJuego::SetPuntosBruja(witch, pointsBefore);
