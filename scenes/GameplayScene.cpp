@@ -33,24 +33,24 @@ constexpr int LayerBotones = 5;
 class ModeloInicioScript : public Component {
 public:
     float showSeconds = 2.2f;
+    static constexpr float FadeSeconds = 0.6f;
     void Start() override { StartRoutine(Show()); }
     const char* TypeName() const override { return "ModeloInicio"; }
 
 private:
     Routine Show()
     {
-        auto* t = gameObject()->GetComponent<TextRenderer>();
-        float elapsed = 0;
+        Ref<TextRenderer> t = gameObject()->GetComponent<TextRenderer>();
+        const float total = showSeconds + FadeSeconds;
         // Pops in, rests, and fades away as the dinosaur arrives.
-        while (elapsed < showSeconds + 0.6f) {
-            elapsed += Time::deltaTime();
+        co_await Over(total, [this, t, total](float p) {
+            const float elapsed = p * total;
             float grow = std::min(1.0f, elapsed / 0.35f);
             float s = 0.6f + 0.4f * SmoothStep01(grow) + 0.06f * std::sin(elapsed * 5);
             transform()->SetLocalScale({s, s, 1});
-            if (t && elapsed > showSeconds)
-                t->color = t->color.WithAlpha(1 - (elapsed - showSeconds) / 0.6f);
-            co_await NextFrame();
-        }
+            if (auto* text = t.Get(); text && elapsed > showSeconds)
+                text->color = text->color.WithAlpha(1 - (elapsed - showSeconds) / FadeSeconds);
+        });
         gameObject()->SetActive(false);
     }
 };

@@ -6,8 +6,11 @@
 
 void proporcion_alineacioder::Awake()
 {
-    tamanohorizontal = float(engine::Camera::outputWidth());
-    tamanovertical = float(engine::Camera::outputHeight());
+    // The shape of the picture the player sees: the camera letterboxes every window to the
+    // layout's 16:9, so measured on the window the shift would push things off the picture.
+    const engine::Rect picture = engine::Camera::Viewport(engine::Camera::outputWidth(), engine::Camera::outputHeight());
+    tamanohorizontal = picture.w;
+    tamanovertical = picture.h;
     if (tamanovertical <= 0)
         return;
     proportion = tamanohorizontal / tamanovertical;

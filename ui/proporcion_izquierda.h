@@ -9,8 +9,8 @@ public:
     float proportion = 0;
     float diferenciaiphone5 = 0;
     float traslado = 0;
-    float tamanohorizontal = 0; // screen width, pixels
-    float tamanovertical = 0;   // screen height, pixels
+    float tamanohorizontal = 0; // width of the picture the camera shows, pixels
+    float tamanovertical = 0;   // and its height
 
     // Once, on creation: the screen's shape is known by then.
     void Awake() override;

@@ -1,6 +1,6 @@
 // Abracadino — the autopilot flies every packaged level on the real "Gameplay" scene, as a skilled
 // child would: each run reaches its ending; what it ran into is printed per level.
-#include "support/EngineFixture.h"
+#include "RunFixture.h"
 
 #include <cstdio>
 #include <map>
@@ -19,31 +19,12 @@ using namespace engine;
 
 namespace {
 
-class AutopilotLevels : public test::EngineFixture {
+class AutopilotLevels : public test::RunFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        GameManager::ResetShared();
-        VoiceManager::ResetShared();
-        scenes::RegisterLevelElementTemplates();
-        scenes::RegisterGameplayScene();
-        auto* gm = scene().CreateObject("GameManager");
-        DontDestroyOnLoad(gm);
-        gm->AddComponent<GameManager>();
-        auto* voice = scene().CreateObject("VoiceManager");
-        DontDestroyOnLoad(voice);
-        voice->AddComponent<AudioSource>();
-        voice->AddComponent<VoiceManager>();
-        Step();
-        for (int c = 0; c < 5; ++c)
-            DatosJuego::SetTutorial(c, true);
+        RunFixture::SetUp();
         Autopilot::Enable(true);
-    }
-    void TearDown() override
-    {
-        Autopilot::Enable(false);
-        EngineFixture::TearDown();
     }
 };
 

@@ -1,6 +1,6 @@
 // Abracadino — the story run on the real "Gameplay" scene: scoring, bonus, life, stun, pause,
 // the tutorial and the spoken instruction.
-#include "support/EngineFixture.h"
+#include "RunFixture.h"
 
 #include <set>
 
@@ -10,6 +10,7 @@
 #include "core/LocalizationManager.h"
 #include "core/VoiceManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "run/loop/BonusCounter.h"
@@ -20,6 +21,7 @@
 #include "run/elements/GameplayLetter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "run/elements/LevelEnd.h"
 #include "run/level/LevelLoader.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
@@ -28,34 +30,8 @@ using namespace engine;
 
 namespace {
 
-class LevelManagerTest : public test::EngineFixture {
+class LevelManagerTest : public test::RunFixture {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        GameManager::ResetShared();
-        VoiceManager::ResetShared();
-        LocalizationManager::Reset();
-        scenes::RegisterLevelElementTemplates();
-        scenes::RegisterGameplayScene();
-        // The shared objects the start-up would have made.
-        auto* gm = scene().CreateObject("GameManager");
-        DontDestroyOnLoad(gm);
-        gm->AddComponent<GameManager>();
-        auto* voice = scene().CreateObject("VoiceManager");
-        DontDestroyOnLoad(voice);
-        voice->AddComponent<AudioSource>();
-        voice->AddComponent<VoiceManager>();
-        Step();
-        // Every dinosaur has done its tutorial unless a test says otherwise.
-        for (int c = 0; c < 5; ++c)
-            DatosJuego::SetTutorial(c, true);
-    }
-    void TearDown() override
-    {
-        Autopilot::Enable(false);
-        EngineFixture::TearDown();
-    }
     LevelManager* Run(int pointsBefore = 0, std::string letra = "A", int witch = 1)
     {
         DatosJuego::SetPuntosBruja(witch, pointsBefore);
@@ -193,6 +169,26 @@ TEST_F(LevelManagerTest, EachCharacterLooksTheSameOnTheStripAndInTheLifeBarAndNo
         auto* companion = follower->gameObject()->GetComponentInChildren<SpriteRenderer>(true);
         EXPECT_FALSE(looks(avatar).count(companion->sprite())) << "character " << character << " is the companion";
     }
+}
+
+TEST_F(LevelManagerTest, AtTheEndTheDinosaurGoesIntoTheVortex)
+{
+    auto* run = Run();
+    Autopilot::Enable(true);
+    for (int i = 0; i < 60 * 150 && run->phase() != "spin"; ++i)
+        Step();
+    ASSERT_EQ(run->phase(), "spin");
+    auto* end = scene().FindObjectOfType<LevelEnd>();
+    ASSERT_TRUE(end && end->Vortex);
+    GameObject* avatar = run->GetAvatar();
+    const Vec3 vortex = end->Vortex->transform()->position();
+    EXPECT_LT(Vec2::Distance(avatar->transform()->position().xy(), vortex.xy()), 0.2f) << "inside the swirl, not on the grass";
+    const float size = avatar->transform()->localScale().x;
+    Step(10);
+    EXPECT_LT(avatar->transform()->localScale().x, size) << "the swirl swallows it";
+    for (int i = 0; i < 60 && avatar->activeSelf(); ++i)
+        Step();
+    EXPECT_FALSE(avatar->activeSelf());
 }
 
 TEST_F(LevelManagerTest, PenaltiesCostLifeAndTheGoodWitchRefillsIt)

@@ -471,29 +471,33 @@ TEST_F(UiAnimationTest, BusyIndicatorIsOneForTheProgramAndSpinsWhileShown)
 
 // ---- Screen proportions.
 
-TEST_F(UiAnimationTest, ProportionShiftsFollowTheScreensShape)
+TEST_F(UiAnimationTest, ProportionScriptsKeepThingsAtTheirDistanceFromTheEdgeOfThePicture)
 {
-    struct Case {
-        int w, h;
-        float right, left; // how far each script moves its object, + is rightwards
-    } cases[] = {
-        {177, 100, 0, 0},                                                           // exactly 1.77
-        {1024, 768, -(1.77f - 4 / 3.0f) * 6.625f, (1.77f - 4 / 3.0f) * 2.4f},        // 4:3: inwards
-        {2340, 1080, -(1.77f - 2340 / 1080.0f) * 6.625f, (1.77f - 2340 / 1080.0f) * 2.4f}, // wider: outwards
-    };
-    for (const Case& c : cases) {
-        Camera::SetOutputSize(c.w, c.h);
-        auto* r = Inactive("Derecha", {5, 1, 0});
+    auto* cam = scene().CreateObject("Main Camera")->AddComponent<Camera>();
+    // How far from the picture's right and left edges each object is seen, in picture heights
+    // (what a player sees does not depend on the window's pixels).
+    auto seen = [&](int w, int h) {
+        Camera::SetOutputSize(w, h);
+        auto* r = Inactive("Derecha", {7.5f, 1, 0});
         r->AddComponent<proporcion_alineacioder>();
-        auto* l = Inactive("Izquierda", {-5, 1, 0});
+        auto* l = Inactive("Izquierda", {-7.5f, 1, 0});
         l->AddComponent<proporcion_izquierda>();
         r->SetActive(true);
         l->SetActive(true);
-        EXPECT_NEAR(r->transform()->position().x - 5, c.right, 1e-4f) << c.w << "x" << c.h;
-        EXPECT_NEAR(l->transform()->position().x + 5, c.left, 1e-4f) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(r->transform()->position().y, 1);
+        const Rect picture = Camera::Viewport(w, h);
+        const float right = (picture.x + picture.w - cam->WorldToScreen(r->transform()->position().xy()).x) / picture.h;
+        const float left = (cam->WorldToScreen(l->transform()->position().xy()).x - picture.x) / picture.h;
         scene().DestroyImmediate(r);
         scene().DestroyImmediate(l);
+        return std::pair{right, left};
+    };
+    const auto [right169, left169] = seen(1280, 720);
+    ASSERT_GT(right169, 0);
+    ASSERT_GT(left169, 0);
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{2520, 1080}, std::pair{1280, 720}}) {
+        const auto [right, left] = seen(w, h);
+        EXPECT_NEAR(right, right169, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(left, left169, 0.01f) << w << "x" << h;
     }
     Camera::SetOutputSize(1280, 720);
 }
