@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
+#include "scenes/MenuScene.h"
 #include "scenes/StartupScenes.h"
 #include "run/player/Autopilot.h"
 
@@ -16,6 +17,8 @@ void RegisterGameScenes()
     RegisterStartupScenes();
     RegisterLevelElementTemplates();
     RegisterGameplayScene();
+    // After the start-up scenes: the menu replaces their stand-in of "Menu".
+    RegisterMenuScenes();
 }
 
 engine::AppConfig GameAppConfig()
