@@ -168,13 +168,15 @@ GameObject* FiguraPersonaje(Scene& s, const std::string& name, Transform* parent
 }
 
 std::shared_ptr<AnimatorController> ControladorEscala(const std::string& parametro, AnimParamType tipo,
-                                                      const std::string& path, float duracion)
+                                                      const std::string& path, float duracion, std::string pathEscala)
 {
+    if (pathEscala.empty())
+        pathEscala = path;
     auto c = std::make_shared<AnimatorController>();
     auto clip = [&](const char* nombre, std::vector<AnimKey> escala, std::vector<AnimKey> activo) {
         AnimationClip k{nombre, duracion, false, {}, {}};
-        k.tracks.push_back({path, AnimProperty::ScaleX, escala});
-        k.tracks.push_back({path, AnimProperty::ScaleY, escala});
+        k.tracks.push_back({pathEscala, AnimProperty::ScaleX, escala});
+        k.tracks.push_back({pathEscala, AnimProperty::ScaleY, escala});
         k.tracks.push_back({path, AnimProperty::Active, std::move(activo), true});
         return k;
     };

@@ -56,7 +56,8 @@ engine::GameObject* FiguraPersonaje(engine::Scene& s, const std::string& name, e
 
 // Controllers.
 std::shared_ptr<engine::AnimatorController> ControladorEscala(const std::string& parametro, engine::AnimParamType tipo,
-                                                              const std::string& path, float duracion);
+                                                              const std::string& path, float duracion,
+                                                              std::string pathEscala = {});
 std::shared_ptr<engine::AnimatorController> ControladorReposo(float amplitud, float periodo,
                                                               std::vector<std::string> parametros);
 

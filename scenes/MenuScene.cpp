@@ -45,8 +45,8 @@ constexpr Color Rojo = Color::Hex(0xef476f);
 constexpr Color Azul = Color::Hex(0x3a86ff);
 constexpr Color Oro = Color::Hex(0xffc53d);
 constexpr Color Crema = Color::Hex(0xfff6e0);
-constexpr Color PanelClaro = Color::Hex(0xffffff, 0.96f);
-constexpr Color PanelClaroAbajo = Color::Hex(0xf1eaff, 0.96f);
+constexpr Color PanelClaro = Color::Hex(0xffffff);
+constexpr Color PanelClaroAbajo = Color::Hex(0xf1eaff);
 } // namespace Paleta
 
 constexpr float SeparacionBrujas = 6.5f;
@@ -133,6 +133,8 @@ void Titulo(Menu& k)
     jugar->transform()->Find("Icono")->SetLocalEulerAngles({0, 0, -90});
     jugar->transform()->Find("Icono")->SetLocalPosition({0.12f, 0, 0});
     Boton_(jugar, Comandos::PlayTitulo);
+    // The intro again, for a child who wants to see the story.
+    Boton_(BotonRedondo(s, "BotonCinematica", raiz, {-7.75f, -3.95f}, 0.72f, Paleta::Azul, "emoji:🎬", 20), Comandos::Cinematica);
     auto* texto = Letrero(s, "TextoJugar", raiz, "Jugar", {0, -3.05f}, 0.8f, Color::White(), 12);
     texto->SetMaterial("Andika-Bold Outline");
 
@@ -140,8 +142,14 @@ void Titulo(Menu& k)
     auto* config = BotonRedondo(s, "BotonConfig", raiz, {7.75f, 3.95f}, 0.72f, Paleta::Lila, "emoji:⚙️", 20);
     Boton_(config, Comandos::Config);
     auto* ajustes = Nodo(s, "Ajustes", config->transform(), {0, 0});
+    auto* veloAjustes = Dibujo(s, "Velo", ajustes->transform(), "shape:square", {-7.75f, -3.95f}, {17.8f, 10}, 28,
+                               Color::Hex(0x2a1650, 0.35f), "UI");
+    veloAjustes->gameObject()->AddComponent<BoxCollider2D>(Vec2{17.8f, 10});
+    Boton_(veloAjustes->gameObject(), Comandos::Config);
+    veloAjustes->gameObject()->GetComponent<Boton>()->Feedback = false;
     auto* panel = Nodo(s, "PanelAjustes", ajustes->transform(), {-3.4f, -2.85f});
     Panel(s, "Fondo", panel->transform(), {0, 0}, {6.4f, 4.3f}, 30, Paleta::PanelClaro, Paleta::PanelClaroAbajo, "UI");
+    panel->AddComponent<BoxCollider2D>(Vec2{6.4f, 4.3f});
     Letrero(s, "Titulo", panel->transform(), "Ajustes", {0, 1.55f}, 0.7f, Paleta::Violeta, 31, "UI");
     auto opcion = [&](const char* nombre, const char* icono, const char* texto, float x, std::string_view entrada) {
         auto* b = BotonRedondo(s, nombre, panel->transform(), {x, 0.1f}, 0.75f, Paleta::Azul, icono, 32, "UI");
@@ -154,7 +162,8 @@ void Titulo(Menu& k)
     opcion("BotonCreditos", "emoji:🎬", "Créditos", 2.1f, Comandos::Creditos);
     k.m->_iconoSonido = musica->transform()->Find("Disco")->gameObject()->GetComponent<SpriteRenderer>();
     k.m->_iconoVoz = voz->transform()->Find("Disco")->gameObject()->GetComponent<SpriteRenderer>();
-    config->AddComponent<Animator>()->controller = ControladorEscala("Cambiar", AnimParamType::Trigger, "Ajustes", 0.22f);
+    config->AddComponent<Animator>()->controller = ControladorEscala("Cambiar", AnimParamType::Trigger, "Ajustes", 0.22f,
+                                                                          "Ajustes/PanelAjustes");
 
     // Language: the flag of the interface language; it opens the eight flags.
     auto* idioma = Nodo(s, "BotonIdioma", raiz, {-7.75f, 3.95f});
@@ -164,9 +173,16 @@ void Titulo(Menu& k)
     idioma->AddComponent<CircleCollider2D>(0.72f);
     Boton_(idioma, Comandos::Idioma);
     auto* selector = Nodo(s, "Idiomas", idioma->transform(), {0, 0});
-    auto* panelIdiomas = Nodo(s, "PanelIdiomas", selector->transform(), {4.3f, -3.0f});
-    Panel(s, "Fondo", panelIdiomas->transform(), {0, 0}, {8.2f, 4.4f}, 30, Paleta::PanelClaro, Paleta::PanelClaroAbajo, "UI");
-    Letrero(s, "Titulo", panelIdiomas->transform(), "Idioma", {0, 1.65f}, 0.65f, Paleta::Violeta, 31, "UI");
+    // A tap beside the flags closes them.
+    auto* veloIdiomas = Dibujo(s, "Velo", selector->transform(), "shape:square", {7.75f, -3.95f}, {17.8f, 10}, 28,
+                               Color::Hex(0x2a1650, 0.35f), "UI");
+    veloIdiomas->gameObject()->AddComponent<BoxCollider2D>(Vec2{17.8f, 10});
+    Boton_(veloIdiomas->gameObject(), Comandos::Idioma);
+    veloIdiomas->gameObject()->GetComponent<Boton>()->Feedback = false;
+    auto* panelIdiomas = Nodo(s, "PanelIdiomas", selector->transform(), {5.6f, -3.55f});
+    Panel(s, "Fondo", panelIdiomas->transform(), {0, 0}, {9.2f, 5.8f}, 30, Paleta::PanelClaro, Paleta::PanelClaroAbajo, "UI");
+    panelIdiomas->AddComponent<BoxCollider2D>(Vec2{9.2f, 5.8f});
+    Letrero(s, "Titulo", panelIdiomas->transform(), "Idioma", {0, 2.3f}, 0.65f, Paleta::Violeta, 31, "UI");
     struct Lengua { const char* codigo; const char* bandera; const char* nombre; };
     const Lengua lenguas[] = {{"es", "emoji:🇪🇸", "Español"}, {"en", "emoji:🇬🇧", "English"},  {"fr", "emoji:🇫🇷", "Français"},
                               {"pt", "emoji:🇧🇷", "Português"}, {"it", "emoji:🇮🇹", "Italiano"}, {"de", "emoji:🇩🇪", "Deutsch"},
@@ -174,7 +190,7 @@ void Titulo(Menu& k)
     for (int i = 0; i < 8; ++i) {
         Bandera b{lenguas[i].codigo, {}, {lenguas[i].bandera}};
         k.m->Banderas.push_back(b);
-        Vec2 at{-2.85f + float(i % 4) * 1.9f, 0.55f - float(i / 4) * 1.85f};
+        Vec2 at{-3.3f + float(i % 4) * 2.2f, 0.85f - float(i / 4) * 2.45f};
         auto* flag = Nodo(s, std::string("Bandera_") + lenguas[i].codigo, panelIdiomas->transform(), at);
         Dibujo(s, "Borde", flag->transform(), "shape:circle", {0, 0}, {1.45f, 1.45f}, 32, Color::Hex(0xe9e0ff), "UI");
         auto* sr = flag->AddComponent<SpriteRenderer>(lenguas[i].bandera, Vec2{1.0f, 1.0f});
@@ -182,9 +198,11 @@ void Titulo(Menu& k)
         sr->sortingLayerName = "UI";
         flag->AddComponent<CircleCollider2D>(0.72f);
         flag->AddComponent<BotonIdioma>(b);
-        Letrero(s, "Nombre", flag->transform(), lenguas[i].nombre, {0, -0.86f}, 0.3f, Paleta::Violeta, 34, "UI", false);
+        Letrero(s, "Nombre", panelIdiomas->transform(), lenguas[i].nombre, at - Vec2{0, 1.02f}, 0.34f, Paleta::Violeta, 34,
+                "UI", false);
     }
-    idioma->AddComponent<Animator>()->controller = ControladorEscala("Mostrando", AnimParamType::Bool, "Idiomas", 0.22f);
+    idioma->AddComponent<Animator>()->controller = ControladorEscala("Mostrando", AnimParamType::Bool, "Idiomas", 0.22f,
+                                                                           "Idiomas/PanelIdiomas");
 }
 
 // ---- Selection screen.
@@ -364,6 +382,14 @@ void Seleccion(Menu& k)
 {
     auto& s = k.s;
     auto* raiz = Nodo(s, "PantallaSeleccion", nullptr, CentroSeleccion)->transform();
+    auto* fondo = Dibujo(s, "Fondo", raiz, "shape:square", {0, 0.4f}, {17.8f, 9.4f}, -35, Color::Hex(0xbfe6ff));
+    fondo->gradient = true;
+    fondo->color2 = Color::Hex(0xfff1d6);
+    Dibujo(s, "Nube", raiz, "shape:cloud", {-6.5f, 2.3f}, {3.0f, 1.3f}, -34, Color::Hex(0xffffff, 0.85f));
+    Dibujo(s, "Nube2", raiz, "shape:cloud", {6.8f, 2.6f}, {2.4f, 1.0f}, -34, Color::Hex(0xffffff, 0.8f));
+    auto* prado = Dibujo(s, "Prado", raiz, "shape:square", {0, -3.6f}, {17.8f, 3.0f}, -33, Color::Hex(0x9be07a));
+    prado->gradient = true;
+    prado->color2 = Color::Hex(0x6cc257);
     auto* historia = PantallaHistoria(k, raiz);
     auto* ejercicios = PantallaEjercicios(k, raiz);
     auto* padres = PantallaPadres(k, raiz);
