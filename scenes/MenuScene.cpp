@@ -8,6 +8,7 @@
 
 #include "core/ContadorEstrellas.h"
 #include "core/GameManager.h"
+#include "core/LocalizationManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "menu/transformation/TransformacionProvisional.h"
@@ -23,6 +24,7 @@
 #include "menu/state/Boton.h"
 #include "menu/state/MenuManager.h"
 #include "menu/wheel/BotonMayMin.h"
+#include "menu/witches/DecoracionesBruja.h"
 #include "menu/wheel/GloboLetras.h"
 #include "menu/wheel/LetraRotativo.h"
 #include "scenes/MenuKit.h"
@@ -83,7 +85,7 @@ std::shared_ptr<AnimatorController> ControladorMenu()
     estado(3, 1, {});
     estado(4, 1, {evento(0.3f, MenuManager::CallDesbloqueo)});
     estado(5, 1, {evento(0.8f, MenuManager::CallComprobarTutos)});
-    estado(6, 1.3f, {evento(0, MenuManager::CallDisparaSonido, "acelerar"),
+    estado(6, 1.3f, {evento(0, MenuManager::CallDisparaSonido, "acelerar"), evento(0, "AnimacionDino", "Salir"),
                      evento(1.2f, MenuManager::CallCargarEscena, EscenasMenu::Didactico)});
     estado(7, 1.2f, {evento(1.1f, MenuManager::CallEntregarFormas)});
     estado(8, 3.2f, {evento(0.2f, "animarBrujaBuena", "Celebrar"),
@@ -252,7 +254,13 @@ GameObject* PantallaHistoria(Menu& k, Transform* raiz)
         Dibujo(s, "Viga", carcel->transform(), "shape:rounded", {0, 1.62f}, {3.2f, 0.24f}, 9, Color::Hex(0x3a3550));
         Dibujo(s, "VigaAbajo", carcel->transform(), "shape:rounded", {0, -1.5f}, {3.2f, 0.24f}, 9, Color::Hex(0x3a3550));
         Dibujo(s, "Candado", carcel->transform(), "emoji:🔒", {0, -0.05f}, {0.7f, 0.7f}, 10);
-        Dibujo(s, "Guardian", carcel->transform(), a.mascota, {2.0f, -0.9f}, {1.2f, 1.2f}, 10);
+        auto* guardian = Dibujo(s, "Guardian", carcel->transform(), a.mascota, {2.0f, -0.9f}, {1.2f, 1.2f}, 10);
+        if (n == 1) {
+            // Witch 1's ogre paces before her jail.
+            auto* ogro = guardian->gameObject()->AddComponent<MovimientoOgro1>();
+            ogro->_elementoinicio = Nodo(s, "InicioOgro", carcel->transform(), {1.9f, -0.9f});
+            ogro->_elementofinal = Nodo(s, "FinalOgro", carcel->transform(), {3.3f, -0.9f});
+        }
         // Freed: a crown and sparkles, and her special level.
         auto* libre = Nodo(s, "Libre" + std::to_string(n), t, {0, 0.7f});
         Dibujo(s, "Corona", libre->transform(), "emoji:👑", {0, 1.75f}, {0.9f, 0.9f}, 7);
@@ -342,8 +350,9 @@ GameObject* PantallaPadres(Menu& k, Transform* raiz)
         auto* b = Nodo(s, nombre, p->transform(), {x, 0.05f});
         auto* fondo = Panel(s, "Fondo", b->transform(), {0, 0}, {4.6f, 1.9f}, 2, Color::White(), Color::White());
         auto* m = Letrero(s, "Muestra", b->transform(), muestra, {0, 0.3f}, 0.8f, Paleta::Violeta, 3, "Default", false);
-        m->SetFont(ligada ? "Joined-es" : "Andika-Bold");
-        m->SetMaterial(ligada ? "Joined-es" : "Andika-Bold");
+        std::string fuente = ligada ? LocalizationManager::ObtenerFuenteLigada().value_or("Joined-es") : "Andika-Bold";
+        m->SetFont(fuente);
+        m->SetMaterial(fuente);
         Letrero(s, "Texto", b->transform(), texto, {0, -0.55f}, 0.38f, Paleta::Violeta, 3);
         b->AddComponent<BoxCollider2D>(Vec2{4.6f, 1.9f});
         auto* boton = b->AddComponent<BotonTipoLetra>();
@@ -497,6 +506,8 @@ void Casa(Menu& k)
     Dibujo(s, "Pocion1", raiz, "emoji:🧪", {4.9f, 2.15f}, {0.8f, 0.8f}, -54);
     Dibujo(s, "Libro", raiz, "emoji:📕", {5.9f, 2.1f}, {0.8f, 0.8f}, -54);
     Dibujo(s, "Vela", raiz, "emoji:🕯️", {6.8f, 2.15f}, {0.7f, 0.7f}, -54);
+    // Witch 4's egg waits on the shelf once she is free.
+    Dibujo(s, "HuevoCasaBruja", raiz, "emoji:🥚", {4.1f, 2.1f}, {0.7f, 0.7f}, -54)->gameObject()->AddComponent<HuevoCasaBruja>();
 
     // The witch of the house, one figure per witch (the house shows the focused one).
     for (int n = 1; n <= 6; ++n) {
@@ -674,7 +685,7 @@ void Casa(Menu& k)
     auto* globo = globoGo->AddComponent<GloboLetras>();
     globo->SeparacionLetras = 1.35f;
     globo->VelocidadAuto = 6;
-    std::string ligada = "Joined-es";
+    std::string ligada = LocalizationManager::ObtenerFuenteLigada().value_or("Joined-es");
     globo->FuenteLigada = ligada;
     globo->MaterialFuenteLigada = ligada;
     auto fila = [&](const char* nombre, const std::vector<std::string>& letras) {

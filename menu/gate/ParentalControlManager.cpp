@@ -140,8 +140,11 @@ void ParentalControlManager::PressedNumber(int number)
         B_BackButton();
         return;
     }
-    if (number < 0)
+    if (number < 0) {
+        // The speaker button: the three words once more.
+        LeerNumeros();
         return;
+    }
     if (number == _correctAnswers[size_t(_currentIndex)]) {
         ++_currentIndex;
         MusicManager::PlayEffect(Sonidos::Acierto);

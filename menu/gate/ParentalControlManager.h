@@ -67,7 +67,7 @@ private:
     bool _abierto = false;
 };
 
-// A digit button of the gate (0 closes it).
+// A digit button of the gate (0 closes it, a negative number reads the words again).
 class ParentalControlButton : public engine::Component {
 public:
     engine::Ref<ParentalControlManager> parentalControl;

@@ -8,6 +8,7 @@
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "core/LetterManager.h"
+#include "core/LocalizationManager.h"
 #include "core/MusicManager.h"
 #include "core/VoiceManager.h"
 #include "engine/core/Unicode.h"
@@ -66,18 +67,22 @@ const std::vector<std::string>& GloboLetras::abecedarioRusoMayus()
     return letras;
 }
 
-const std::string& GloboLetras::FuenteActual() const
+std::string GloboLetras::FuenteActual() const
 {
     if (GameManager::IsRussian())
         return FuenteImprentaRuso;
-    return DatosJuego::LetraLigada() ? FuenteLigada : FuenteImprenta;
+    if (!DatosJuego::LetraLigada())
+        return FuenteImprenta;
+    return LocalizationManager::ObtenerFuenteLigada().value_or(FuenteLigada);
 }
 
-const std::string& GloboLetras::MaterialFuenteActual() const
+std::string GloboLetras::MaterialFuenteActual() const
 {
     if (GameManager::IsRussian())
         return MaterialFuenteImprentaRuso;
-    return DatosJuego::LetraLigada() ? MaterialFuenteLigada : MaterialFuenteImprenta;
+    if (!DatosJuego::LetraLigada())
+        return MaterialFuenteImprenta;
+    return LocalizationManager::ObtenerFuenteLigada().value_or(MaterialFuenteLigada);
 }
 
 bool GloboLetras::MenuBloqueado()
@@ -101,8 +106,11 @@ void GloboLetras::ChangeToLanguage()
     letrasRotativo.clear();
     if (auto* fila = currentListaLetras.Get()) {
         fila->SetActive(true);
-        for (auto* l : fila->GetComponentsInChildren<LetraRotativo>(true))
+        for (auto* l : fila->GetComponentsInChildren<LetraRotativo>(true)) {
             letrasRotativo.emplace_back(l);
+            // The style or the language may have changed while the panel was hidden.
+            l->OnEnable();
+        }
     }
 }
 

@@ -31,8 +31,10 @@ public:
     static const std::vector<std::string>& abecedarioRuso();
     static const std::vector<std::string>& abecedarioRusoMayus();
 
-    const std::string& FuenteActual() const;
-    const std::string& MaterialFuenteActual() const;
+    // Russian print in Russian; otherwise the joined-up font of the language when joined-up
+    // letters are chosen, else print.
+    std::string FuenteActual() const;
+    std::string MaterialFuenteActual() const;
 
     // Each time the panel is shown: the row of the language, centred on the run's letter.
     void OnEnable() override;

@@ -423,3 +423,40 @@ TEST_F(MenuTest, TheGateOpensTheStoreOnlyWhenPassedAndBlocksTheMenuMeanwhile)
     ASSERT_EQ(abiertas.size(), 1u);
     EXPECT_EQ(abiertas[0].rfind("https://", 0), 0u);
 }
+
+TEST_F(MenuTest, TheBackKeyStepsBackFromEveryState)
+{
+    struct Caso {
+        std::vector<const char*> antes;
+        int estado;
+    };
+    const Caso casos[] = {
+        {{"config"}, 1},
+        {{"idioma"}, 1},
+        {{"play-titulo"}, 1},
+        {{"play-titulo", "seleccion-bruja"}, 4},
+        {{"play-titulo", "reinicio-bruja"}, 4},
+        {{"play-titulo", "seleccionar-avatar"}, 4},
+    };
+    auto* m = Arrancar();
+    for (auto& c : casos) {
+        m = Volver(-1);
+        for (auto* a : c.antes)
+            m->MaquinaEstados(a);
+        Input::FeedBackKey();
+        Step();
+        EXPECT_EQ(m->estado(), c.estado) << c.antes.back();
+        EXPECT_FALSE(Platform::QuitRequested());
+    }
+    // In the delivery it does nothing; on the title it quits.
+    m = Volver(0);
+    Input::FeedBackKey();
+    Step();
+    EXPECT_EQ(m->estado(), 7);
+    Advance(1.5);
+    m = Volver(-1);
+    Input::FeedBackKey();
+    Step();
+    EXPECT_TRUE(Platform::QuitRequested());
+    Platform::CancelQuit();
+}
