@@ -198,8 +198,18 @@ std::shared_ptr<AnimatorController> ControladorReposo(float amplitud, float peri
 {
     auto c = std::make_shared<AnimatorController>();
     AnimationClip k{"Reposo", periodo, true, {}, {}};
-    k.tracks.push_back({"Cuerpo", AnimProperty::PosY, {{0, 0}, {periodo * 0.5f, amplitud}, {periodo, 0}}});
-    k.tracks.push_back({"Cuerpo", AnimProperty::RotZ, {{0, -2}, {periodo * 0.5f, 2}, {periodo, -2}}});
+    // A gentle bob sampled 10 times a second: the picture changes a sixth as often as at 60 Hz,
+    // which keeps the cost of redrawing the screen low while the title breathes.
+    AnimTrack y{"Cuerpo", AnimProperty::PosY, {}, true};
+    AnimTrack giro{"Cuerpo", AnimProperty::RotZ, {}, true};
+    const int pasos = std::max(2, int(std::lround(periodo * 10)));
+    for (int i = 0; i <= pasos; ++i) {
+        float t = periodo * float(i) / float(pasos);
+        float fase = 0.5f - 0.5f * std::cos(2 * Pi * float(i) / float(pasos));
+        y.keys.push_back({t, amplitud * fase});
+        giro.keys.push_back({t, -2 + 4 * fase});
+    }
+    k.tracks = {y, giro};
     c->states = {AnimState{"Reposo", k}};
     for (auto& p : parametros) {
         AnimParamType tipo = AnimParamType::Trigger;
@@ -297,6 +307,13 @@ void CamaraMenu::Update()
         float k = 1 - std::exp(-Time::deltaTime() * Suavidad);
         transform()->SetPosition({Lerp(actual.x, objetivo.x, k), Lerp(actual.y, objetivo.y, k), actual.z});
     }
+    float y = transform()->position().y;
+    for (auto& ref : Pantallas)
+        if (auto* p = ref.Get()) {
+            bool visible = std::fabs(p->transform()->position().y - y) < 10.5f;
+            if (p->activeSelf() != visible)
+                p->SetActive(visible);
+        }
     // Leaving for another scene: the picture fades to white.
     bool saliendo = estado == MenuManager::SalidaCasa || estado == MenuManager::Creditos ||
                     (estado == MenuManager::Transformacion);

@@ -106,6 +106,9 @@ class CamaraMenu : public engine::Component {
 public:
     float Suavidad = 5;
     std::vector<engine::Ref<engine::Animator>> Ambientales;
+    // The three screens: only those the camera can see are kept switched on, so what nobody sees
+    // costs neither updates nor drawing.
+    std::vector<engine::Ref<engine::GameObject>> Pantallas;
     void Update() override;
     void Inspect(engine::JsonWriter& out) const override;
     const char* TypeName() const override { return "CamaraMenu"; }

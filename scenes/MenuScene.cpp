@@ -518,6 +518,7 @@ void Casa(Menu& k)
         else
             b->AddComponent<Animator>();
         b->GetComponent<Animator>()->controller = ControladorReposo(0.1f, 1.8f, {"Celebrar"});
+        k.ambientales.push_back(b->GetComponent<Animator>());
     }
 
     // The cauldron, drawn in code, with its bubbles.
@@ -613,7 +614,11 @@ void Casa(Menu& k)
         auto c = std::make_shared<AnimatorController>();
         AnimationClip quieto{"Quieto", 1.6f, true, {}, {}};
         quieto.tracks.push_back({"", AnimProperty::PosX, {{0, -3.2f}}});
-        quieto.tracks.push_back({"", AnimProperty::PosY, {{0, -1.5f}, {0.8f, -1.38f}, {1.6f, -1.5f}}});
+        // Breathing, sampled 10 times a second like the other ambient movements.
+        AnimTrack respira{"", AnimProperty::PosY, {}, true};
+        for (int i = 0; i <= 16; ++i)
+            respira.keys.push_back({1.6f * float(i) / 16, -1.5f + 0.06f * (1 - std::cos(2 * Pi * float(i) / 16))});
+        quieto.tracks.push_back(respira);
         AnimationClip salir{"Salir", 1.2f, false, {}, {}};
         salir.tracks.push_back({"", AnimProperty::PosX, {{0, -3.2f}, {1.2f, -11}}});
         salir.tracks.push_back({"", AnimProperty::PosY, {{0, -1.5f}, {0.3f, -1.2f}, {0.6f, -1.5f}, {0.9f, -1.2f}, {1.2f, -1.5f}}});
@@ -627,6 +632,7 @@ void Casa(Menu& k)
         c->transitions.push_back({"Entrar", "Quieto", {}, true, 1});
         auto* anim = dino->AddComponent<Animator>();
         anim->controller = c;
+        k.ambientales.push_back(anim);
     }
 
     // The lock message under the characters.
@@ -809,6 +815,8 @@ void BuildMenu(Scene& s)
     managerGo->AddComponent<Animator>()->controller = ControladorMenu();
     auto* camara = cam->AddComponent<CamaraMenu>();
     camara->Ambientales = k.ambientales;
+    for (auto* nombre : {"PantallaTitulo", "PantallaSeleccion", "PantallaCasa"})
+        camara->Pantallas.push_back(s.Find(nombre));
     managerGo->SetActive(true);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "menu/state/MenuManager.h"
 
 using namespace engine;
 
@@ -28,6 +29,9 @@ void MovimientoOgro1::OnEnable()
 
 void MovimientoOgro1::OnDisable() { StopRoutine(_andar); }
 
+// Like every ambient movement, the ogre rests once nobody has touched the screen for 30 s.
+void MovimientoOgro1::Update() { _sinTocar = Input::AnyActivity() ? 0 : _sinTocar + Time::deltaTime(); }
+
 Routine MovimientoOgro1::Andar()
 {
     transform()->SetLocalPosition(_inicio);
@@ -35,14 +39,14 @@ Routine MovimientoOgro1::Andar()
     Vec3 escala = transform()->localScale();
     escala.x = std::fabs(escala.x);
     transform()->SetLocalScale(escala);
-    float quieto = 0;
     for (;;) {
         if (auto* a = _anim.Get())
             a->SetBool("Andando", true);
         while (Vec3::Distance(transform()->localPosition(), destino) > 0.01f) {
-            // Like every ambient movement, the ogre rests once nobody has touched the screen for 30 s.
-            quieto = Input::AnyActivity() ? 0 : quieto + Time::deltaTime();
-            if (quieto < 30) {
+            // It walks while the selection screen is shown: a movement nobody sees still costs a redraw.
+            auto* menu = MenuManager::Instance();
+            bool visto = !menu || menu->estado() == MenuManager::Seleccion;
+            if (_sinTocar < 30 && visto) {
                 Vec3 p = transform()->localPosition();
                 Vec3 d = destino - p;
                 float paso = Velocidad * Time::deltaTime();

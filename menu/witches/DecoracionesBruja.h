@@ -20,6 +20,7 @@ public:
     // Walks only while witch 1 is still at her fourth state or before.
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     const char* TypeName() const override { return "MovimientoOgro1"; }
 
 private:
@@ -27,6 +28,7 @@ private:
     engine::Vec3 _inicio, _final;
     engine::Ref<engine::Animator> _anim;
     engine::RoutineId _andar;
+    float _sinTocar = 0;
 };
 
 class HuevoCasaBruja : public engine::Component {
