@@ -86,8 +86,6 @@ void MenuManager::Start()
     _botonConfig = animatorDe("BotonConfig");
     if (auto* go = Find("BotonIdioma"))
         _spriteIdioma = go->GetComponentInChildren<SpriteRenderer>(true);
-    if (auto* go = Find("BandejaIdioma"))
-        _spriteIdioma = go->GetComponent<SpriteRenderer>();
     if (auto* go = Find("PivoteSeleccion")) {
         _pivoteSeleccion = go;
         _posicionPivote = go->transform()->position().x;
