@@ -286,9 +286,9 @@ Vec2 CamaraMenu::Pantalla(int estado)
     case MenuManager::ConfirmarReinicio:
     case MenuManager::ConfirmarMinijuego:
     case MenuManager::PantallaValorarAbierta:
-        return {0, -12};
+        return {24, 0};
     default:
-        return {0, -24};
+        return {48, 0};
     }
 }
 
@@ -307,10 +307,11 @@ void CamaraMenu::Update()
         float k = 1 - std::exp(-Time::deltaTime() * Suavidad);
         transform()->SetPosition({Lerp(actual.x, objetivo.x, k), Lerp(actual.y, objetivo.y, k), actual.z});
     }
-    float y = transform()->position().y;
+    Vec3 aqui = transform()->position();
     for (auto& ref : Pantallas)
         if (auto* p = ref.Get()) {
-            bool visible = std::fabs(p->transform()->position().y - y) < 10.5f;
+            Vec3 d = p->transform()->position() - aqui;
+            bool visible = std::fabs(d.x) < 18.5f && std::fabs(d.y) < 10.5f;
             if (p->activeSelf() != visible)
                 p->SetActive(visible);
         }

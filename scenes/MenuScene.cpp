@@ -2,8 +2,9 @@
 // witches, the witch's house with the characters, the cauldron and the letter wheel, the
 // settings and language panels, the confirmations, the rating invitation and the parental gate.
 //
-// The three screens lie one under the other (title at y 0, selection at y -12, house at y -24);
-// the camera glides between them as the menu's state changes.
+// The three screens lie side by side (title at x 0, selection at x 24, house at x 48); the camera
+// glides between them as the menu's state changes. Above the selection screen, where its story tab
+// moves while another tab is chosen, the camera never passes.
 #include "scenes/MenuScene.h"
 
 #include "core/ContadorEstrellas.h"
@@ -52,8 +53,8 @@ constexpr Color PanelClaroAbajo = Color::Hex(0xf1eaff);
 } // namespace Paleta
 
 constexpr float SeparacionBrujas = 6.5f;
-const Vec2 CentroSeleccion{0, -12};
-const Vec2 CentroCasa{0, -24};
+const Vec2 CentroSeleccion{24, 0};
+const Vec2 CentroCasa{48, 0};
 
 struct Menu {
     Scene& s;
@@ -279,7 +280,7 @@ GameObject* PantallaHistoria(Menu& k, Transform* raiz)
 
         r.Bruja = figura;
         r.FotoBruja = a.objeto;
-        r.PosicionPivote = -float(n - 1) * SeparacionBrujas;
+        r.PosicionPivote = CentroSeleccion.x - float(n - 1) * SeparacionBrujas;
         r.Carcel = carcel;
         r.BotonPlay = play;
         r.Minijuego = libre;

@@ -85,7 +85,8 @@ protected:
         ASSERT_TRUE(m->EntradaMenu(Comandos::PlayTitulo));
         m->EntradaSeleccion(1);
         ASSERT_EQ(m->estado(), MenuManager::Casa);
-        Advance(0.5);
+        // The camera's glide to the house settles.
+        Advance(2);
     }
     GloboLetras* Globo() { return SceneManager::FindObjectOfType<GloboLetras>(); }
 
