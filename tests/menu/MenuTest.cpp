@@ -461,3 +461,28 @@ TEST_F(MenuTest, TheBackKeyStepsBackFromEveryState)
     EXPECT_TRUE(Platform::QuitRequested());
     Platform::CancelQuit();
 }
+
+TEST_F(MenuTest, HerLastStepFreesTheWitchAndTheNextOneComesForward)
+{
+    Arrancar();
+    DatosJuego::SetOfrecerValorar(false);
+    DatosJuego::SetEstadoBruja(1, 4);
+    GameManager::Instance()->SeleccionarBruja(1, false);
+    ASSERT_EQ(GameManager::Nivel, "1-4");
+    DatosJuego::SetPuntosBruja(1, GameManager::ObjetivoNivel - 1);
+    GameManager::SetLetraEntregada("A");
+    Volver(10);
+    RunUntil("Transformacion", 8);
+    EXPECT_TRUE(DatosJuego::GetMinijuegoCompletado(1));
+    EXPECT_EQ(DatosJuego::GetEstadoBruja(1), 5);
+    RunUntil("Menu", 6);
+    Step(2);
+    auto* m = MenuManager::Instance();
+    EXPECT_EQ(m->estado(), 4);
+    EXPECT_EQ(m->brujaFoco(), 2) << "the transformation returned with -3 and chose the next witch";
+    EXPECT_FALSE(DatosJuego::GetBloqueoPersonaje(1)) << "witch 1 frees the small one";
+    EXPECT_TRUE(m->PresentacionBrujas[0].BotonRepetir->activeSelf());
+    EXPECT_FALSE(m->PresentacionBrujas[0].BotonPlay->activeSelf());
+    EXPECT_TRUE(m->PresentacionBrujas[0].BotonPlayMinijuego->activeSelf());
+    EXPECT_FALSE(m->PresentacionBrujas[0].Carcel->activeSelf());
+}
