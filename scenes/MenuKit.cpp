@@ -253,9 +253,27 @@ void VistaPersonaje::Update()
             f->SetActive(i == p);
 }
 
+Routine VistaCasa::Celebrar()
+{
+    if (auto* c = Confeti.Get())
+        c->Play();
+    Ref<GameObject> hechizo = Hechizo;
+    co_await Over(0.6f, [hechizo](float p) {
+        if (auto* h = hechizo.Get()) {
+            float s = p < 0.7f ? 1.25f * p / 0.7f : 1.25f - 0.25f * (p - 0.7f) / 0.3f;
+            h->transform()->SetLocalScale({s, s, 1});
+            h->transform()->SetLocalEulerAngles({0, 0, 20 * (1 - p)});
+        }
+    });
+}
+
 void VistaCasa::Update()
 {
     auto* menu = MenuManager::Instance();
+    if (menu && menu->estado() == MenuManager::Transformacion && !_celebrado) {
+        _celebrado = true;
+        StartRoutine(Celebrar());
+    }
     int b = menu ? menu->brujaFoco() : 1;
     if (b == _mostrada)
         return;
@@ -316,9 +334,12 @@ void CamaraMenu::Update()
                 p->SetActive(visible);
         }
     // Leaving for another scene: the picture fades to white.
+    _tiempoEnEstado = estado == _estadoVisto ? _tiempoEnEstado + Time::deltaTime() : 0;
+    _estadoVisto = estado;
+    // The witch's celebration is seen before the picture fades towards her transformation.
     bool saliendo = estado == MenuManager::SalidaCasa || estado == MenuManager::Creditos ||
-                    (estado == MenuManager::Transformacion);
-    float velocidad = estado == MenuManager::Transformacion ? 0.6f : 1.2f;
+                    (estado == MenuManager::Transformacion && _tiempoEnEstado > 1.6f);
+    float velocidad = estado == MenuManager::Transformacion ? 0.9f : 1.2f;
     _fundido = MoveTowards(_fundido, saliendo ? 1.0f : 0.0f, Time::deltaTime() * velocidad);
     if (auto* f = gameObject()->GetComponent<Fundido>()) {
         f->FadeColor = Color::White();

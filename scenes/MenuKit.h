@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Math.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/Component.h"
@@ -93,11 +94,16 @@ class VistaCasa : public engine::Component {
 public:
     engine::Ref<engine::SpriteRenderer> Pared, ParedAbajo;
     std::vector<engine::Ref<engine::GameObject>> Brujas;
+    // When the witch earns her next step: confetti, and her spell popping out of the cauldron.
+    engine::Ref<engine::ParticleSystem> Confeti;
+    engine::Ref<engine::GameObject> Hechizo;
     void Update() override;
     const char* TypeName() const override { return "VistaCasa"; }
 
 private:
+    engine::Routine Celebrar();
     int _mostrada = -1;
+    bool _celebrado = false;
 };
 
 // Moves the camera to the screen of the menu's state, fades out before a scene change, and brings
@@ -120,6 +126,8 @@ private:
     float _sinTocar = 0;
     float _fundido = 0;
     bool _reposo = false;
+    int _estadoVisto = 0;
+    float _tiempoEnEstado = 0;
 };
 
 // The parents' letter-style buttons: joined-up or print.

@@ -542,7 +542,17 @@ void Casa(Menu& k)
         auto* llegada = fx;
         (void)llegada;
     }
-    k.m->Hechizo = Dibujo(s, "Hechizo", raiz, "", {1.4f, 1.4f}, {1.4f, 1.4f}, 5);
+    auto* hechizo = Dibujo(s, "Hechizo", raiz, "", {1.4f, 1.6f}, {1.6f, 1.6f}, 5);
+    hechizo->gameObject()->transform()->SetLocalScale({0, 0, 1});
+    k.m->Hechizo = hechizo;
+    vista->Hechizo = hechizo->gameObject();
+    {
+        ParticleSettings confeti = ParticlePresets::Confetti();
+        auto* fx = Nodo(s, "ConfetiCasa", raiz, {1.4f, 4.6f})->AddComponent<ParticleSystem>(confeti);
+        fx->sortingLayerName = "FX";
+        fx->sortingOrder = 20;
+        vista->Confeti = fx;
+    }
 
     // The witch's flask: her points so far, and in gold the points of the run being delivered.
     auto* frasco = Panel(s, "Frasco", raiz, {3.45f, -1.2f}, {0.8f, 3.4f}, 1, Color::Hex(0xffffff, 0.75f),
