@@ -477,11 +477,11 @@ void Seleccion(Menu& k)
     Letrero(s, "Titulo", valorar->transform(), "¿Te gusta Abracadino?", {0, 1.5f}, 0.7f, Paleta::Violeta, 57, "UI");
     Letrero(s, "Texto", valorar->transform(), "Valora Abracadino en la tienda. ¡Nos ayuda mucho!", {0, 0.5f}, 0.45f,
             Paleta::Lila, 57, "UI")->maxWidth = 10;
-    Boton_(BotonTexto(s, "BotonValorarSi", valorar->transform(), {0, -0.9f}, {5.4f, 1.3f}, Paleta::Verde, "Sí", 58, "UI"),
+    Boton_(BotonTexto(s, "BotonValorarSi", valorar->transform(), {0, -0.85f}, {5.4f, 1.4f}, Paleta::Verde, "Sí", 58, "UI"),
            Comandos::ValorarOk);
-    Boton_(BotonTexto(s, "BotonValorarNo", valorar->transform(), {-2.7f, -2.5f}, {4.8f, 1.3f}, Paleta::Azul,
+    Boton_(BotonTexto(s, "BotonValorarNo", valorar->transform(), {-2.7f, -2.45f}, {4.8f, 1.4f}, Paleta::Azul,
                       "Quizás más tarde", 58, "UI"), Comandos::ValorarNo);
-    Boton_(BotonTexto(s, "BotonValorarNunca", valorar->transform(), {2.7f, -2.5f}, {4.8f, 1.3f}, Paleta::Lila,
+    Boton_(BotonTexto(s, "BotonValorarNunca", valorar->transform(), {2.7f, -2.45f}, {4.8f, 1.4f}, Paleta::Lila,
                       "No volver a preguntar", 58, "UI"), Comandos::ValorarNunca);
     valorar->SetActive(false);
     k.m->PantallaValorar = valorar;
