@@ -7,6 +7,7 @@
 #include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
+#include "scenes/MenuScene.h"
 #include "scenes/StartupScenes.h"
 #include "run/player/Autopilot.h"
 
@@ -17,6 +18,9 @@ void RegisterGameScenes()
     RegisterStartupScenes();
     RegisterLevelElementTemplates();
     RegisterGameplayScene();
+    // After the start-up scenes: the menu replaces their stand-in of "Menu", and the exercise
+    // scenes that exist replace the menu's stand-ins of theirs.
+    RegisterMenuScenes();
     RegisterCaligrafiaScene();
 }
 

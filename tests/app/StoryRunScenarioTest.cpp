@@ -81,6 +81,7 @@ TEST(StoryRunScenario, LeavingFromThePauseScreenHandsOverNothing)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(Field(dumps[0], "puntuacion"), "0");
-    EXPECT_EQ(Field(dumps[0], "estrellas"), "0");
+    // The menu has taken the hand-over on its first frame.
+    EXPECT_EQ(Field(dumps[0], "_puntuacion"), "0");
+    EXPECT_EQ(Field(dumps[0], "_estrellas"), "0");
 }

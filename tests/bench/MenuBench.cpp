@@ -1,0 +1,65 @@
+// Abracadino — what the title costs in a window: one core's share while it animates, and once it
+// has come to rest after 30 s without a touch. Run through scripts/bench-window.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdlib>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Services.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/Store.h"
+#include "core/DatosJuego.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+// The process's CPU time (every thread, the rasteriser's included) over seconds of paced frames,
+// as a share of one core.
+double Cuota(engine::Engine& e, double seconds)
+{
+    std::clock_t c0 = std::clock();
+    e.RunFrames(int(seconds * 60));
+    return double(std::clock() - c0) / CLOCKS_PER_SEC / seconds;
+}
+
+void BM_MenuTitleWindowCpu(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run through scripts/bench-window");
+        return;
+    }
+    engine::Log::SetQuiet(true);
+    engine::SceneManager::Shutdown();
+    engine::Services::UseStore(engine::Store::OpenInMemory());
+    engine::Services::SetSystemLanguage("es");
+    DatosJuego::SetCinematica(true);
+    engine::Engine e;
+    engine::EngineOptions o;
+    o.headless = false;
+    o.noAudio = true;
+    o.seeded = true;
+    o.seed = 7;
+    if (!e.Init(o)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    scenes::RegisterGameScenes();
+    engine::SceneManager::LoadScene("company");
+    for (int i = 0; i < 60 * 12 && engine::SceneManager::ActiveSceneName() != "Menu"; ++i)
+        e.RunFrames(1);
+    double animando = 0, reposo = 0;
+    for (auto _ : state) {
+        e.RunFrames(60 * 3);
+        animando = Cuota(e, 10);
+        e.RunFrames(60 * 20);
+        reposo = Cuota(e, 10);
+    }
+    state.counters["animating_core_pct"] = animando * 100;
+    state.counters["at_rest_core_pct"] = reposo * 100;
+    e.Shutdown();
+}
+BENCHMARK(BM_MenuTitleWindowCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
