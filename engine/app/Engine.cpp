@@ -93,6 +93,9 @@ void Engine::Shutdown()
 {
     SceneManager::Shutdown();
     Audio::Close();
+    // Closing the window unloads the GL driver, whose few leaks would then have no name.
+    if (_display && _renderer)
+        host::CheckLeaksNow();
     if (Graphics::backend() == _renderer.get())
         Graphics::SetBackend(nullptr);
     _renderer.reset();

@@ -26,6 +26,11 @@ void KeepScreenAwake();
 double Now();
 void Sleep(double seconds);
 
+// Sanitizer builds: runs the leak check now, before closing the window unloads the libraries it
+// loaded on demand (the GL driver): what they still hold then is not yet lost, and a leak found
+// later could not be named, so no suppression could tell it from ours. Elsewhere it does nothing.
+void CheckLeaksNow();
+
 // A run without a window: no window and no sound device, whatever the environment says.
 void UseNoDevices();
 // Last thing before the program ends: releases what the libraries still hold.

@@ -13,17 +13,6 @@ std::string Sample(const std::string& data, const std::string& args)
     return std::string(ABRA_SAMPLE_BINARY) + " --headless --seed 1 --data-dir " + data + " " + args;
 }
 
-// The dump lines of a run's output, in order.
-std::vector<std::string> Dumps(const std::string& out)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] == '{')
-            lines.push_back(l);
-    return lines;
-}
-
 } // namespace
 
 TEST(Automation, EveryCommandRunsAgainstTheSampleScene)
@@ -59,7 +48,7 @@ TEST(Automation, EveryCommandRunsAgainstTheSampleScene)
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // Three dumps, one JSON line each, with the documented keys.
-    std::vector<std::string> lines = Dumps(r.out);
+    std::vector<std::string> lines = test::DumpLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     for (const char* key : {"\"scene\":", "\"frame\":", "\"time\":", "\"language\":\"es\"", "\"gm\":{\"sample\":true}", "\"objects\":"})
         EXPECT_NE(lines[0].find(key), std::string::npos) << key << " in " << lines[0];
@@ -188,7 +177,7 @@ TEST(Automation, QuickClicksReachTheRun)
     auto r = test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 5 --system-language es --data-dir " +
                               test::FreshDataDir("run-clicks") + " --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> dumps = Dumps(r.out);
+    std::vector<std::string> dumps = test::DumpLines(r.out);
     ASSERT_EQ(dumps.size(), 3u) << r.out;
     double ground = ObjectNumber(dumps[0], "Avatar0", "y");
     EXPECT_GT(ObjectNumber(dumps[1], "Avatar0", "y"), ground + 0.1) << "a tap's hop, not a twitch";
@@ -223,7 +212,7 @@ TEST(Automation, ARealQuickClickInAWindowReachesTheRun)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     double ground = 0, highest = -1e9;
     bool pausedAfterHop = false, pausedBeforeHop = false;
-    for (const std::string& l : Dumps(r.out)) {
+    for (const std::string& l : test::DumpLines(r.out)) {
         double y = ObjectNumber(l, "Avatar0", "y");
         if (highest == -1e9)
             ground = y;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace test {
@@ -39,6 +41,17 @@ inline ProgramResult RunProgram(const std::string& commandLine)
     r.err.assign(std::istreambuf_iterator<char>(e), {});
     fs::remove_all(dir);
     return r;
+}
+
+// The automation mode's dump lines in a program's output, in order.
+inline std::vector<std::string> DumpLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] == '{')
+            lines.push_back(l);
+    return lines;
 }
 
 inline std::string WriteScript(const std::string& name, const std::string& text)

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/input/Input.h"
 
 namespace engine::host {
@@ -69,6 +73,13 @@ void Sleep(double seconds)
 {
     if (seconds > 0)
         SDL_Delay(Uint32(seconds * 1000));
+}
+
+void CheckLeaksNow()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
 }
 
 void UseNoDevices()
