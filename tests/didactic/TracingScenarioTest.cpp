@@ -6,47 +6,14 @@
 #include <sstream>
 
 #include "support/RunProgram.h"
+#include "support/Tracing.h"
 
 namespace {
 
-std::string LastDump(const std::string& out)
-{
-    std::string last;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] == '{')
-            last = l;
-    return last;
-}
+using test::LastDump;
 
-// The active stroke's checkpoints from a dump, as reference-screen points.
-std::vector<std::pair<int, int>> Puntos(const std::string& dump)
-{
-    std::vector<std::pair<int, int>> out;
-    auto at = dump.find("\"puntos\":[");
-    if (at == std::string::npos)
-        return out;
-    std::istringstream in(dump.substr(at + 10, dump.find(']', at) - at - 10));
-    std::string x, y;
-    while (std::getline(in, x, ',') && std::getline(in, y, ','))
-        out.emplace_back(std::stoi(x), std::stoi(y));
-    return out;
-}
-
-// A finger down on the first checkpoint, through the others a few pixels at a time, and up.
-std::string Trace(const std::vector<std::pair<int, int>>& pts)
-{
-    std::ostringstream s;
-    s << "touch 0 began " << pts[0].first << " " << pts[0].second << "\n";
-    for (size_t k = 1; k < pts.size(); ++k)
-        for (int i = 1; i <= 4; ++i) {
-            int x = pts[k - 1].first + (pts[k].first - pts[k - 1].first) * i / 4;
-            int y = pts[k - 1].second + (pts[k].second - pts[k - 1].second) * i / 4;
-            s << "touch 0 moved " << x << " " << y << "\n";
-        }
-    s << "touch 0 ended " << pts.back().first << " " << pts.back().second << "\n" << "frames 3\n";
-    return s.str();
-}
+auto Puntos(const std::string& dump) { return test::StrokePoints(dump); }
+std::string Trace(const std::vector<std::pair<int, int>>& pts) { return test::TraceStroke(pts); }
 
 test::ProgramResult Jugar(const std::string& name, const std::string& body)
 {

@@ -11,6 +11,7 @@
 #include "engine/json/Json.h"
 #include "engine/store/Store.h"
 #include "support/RunProgram.h"
+#include "support/Tracing.h"
 
 namespace {
 
@@ -47,20 +48,33 @@ const char* HastaLaCasa = "tap-object ContenedorBotonPlay\n"
                           "tap-object BotonPersonaje0\n"
                           "wait 0.5\n";
 
-// The house's play button, the exercise won with its tick, the run flown by the autopilot.
-std::string Jugar(const std::string& ejercicio)
-{
-    return "tap-object BotonJugarCasa\n"
-           "expect-scene " + ejercicio + " 5\n"
-           "tap-object BotonHecho\n"
-           "expect-scene Gameplay 5\n"
-           "expect-scene Menu 250\n";
-}
-
 std::string Binario(const std::string& data, const std::string& idioma)
 {
     return std::string(ABRA_BINARY) + " --headless --autopilot --seed 3 --system-language " + idioma + " --data-dir " + data;
 }
+
+// The house's play button, the exercise won as a child wins it, the run flown by the autopilot.
+// `antes` is the script up to here: the tracing game's strokes are read by playing it from a fresh
+// data folder; an exercise still standing in is won with its tick.
+std::string Jugar(const std::string& antes, const std::string& ejercicio)
+{
+    std::string entrar = "tap-object BotonJugarCasa\n"
+                         "expect-scene " + ejercicio + " 5\n";
+    std::string ganar = "tap-object BotonHecho\n";
+    if (ejercicio == "Caligrafia") {
+        int pasada = 0;
+        auto jugar = [&](const std::string& guion) {
+            std::string nombre = "menu-trazo-" + std::to_string(pasada++);
+            return test::RunProgram(Binario(test::FreshDataDir(nombre), "es") + " --script " +
+                                    test::WriteScript(nombre + ".txt", guion));
+        };
+        ganar = test::WinTracing(jugar, antes + entrar);
+    }
+    return entrar + ganar +
+           "expect-scene Gameplay 10\n"
+           "expect-scene Menu 250\n";
+}
+
 
 // The saved data of a finished session, read as the game reads it.
 struct Guardado {
@@ -77,7 +91,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
 {
     std::string data = test::FreshDataDir("menu-es");
     std::string out = std::string(ABRA_TEST_OUT);
-    std::string script = test::WriteScript("menu-es.txt",
+    std::string guion =
         "expect-scene Menu 15\n"
         "wait 1.5\n"
         "screenshot " + out + "/menu-titulo.png\n" +
@@ -88,8 +102,8 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
         "drag 900 644 317 644 0.6\n"
         "wait 1.5\n"
         "dump\n"
-        "screenshot " + out + "/menu-casa.png\n" +
-        Jugar("Caligrafia") +
+        "screenshot " + out + "/menu-casa.png\n";
+    guion += Jugar(guion, "Caligrafia") +
         "wait 2.8\n"
         "dump\n"
         "screenshot " + out + "/menu-entrega.png\n"
@@ -105,10 +119,11 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
         // The run moved the letter on to the next of the teaching order; one letter along is M again.
         "drag 700 644 603 644 0.4\n"
         "wait 1.5\n"
-        "dump\n" +
-        Jugar("Semejanza") +
+        "dump\n";
+    guion += Jugar(guion, "Semejanza") +
         "wait 1.6\n"
-        "dump\n");
+        "dump\n";
+    std::string script = test::WriteScript("menu-es.txt", guion);
     auto r = test::RunProgram(Binario(data, "es") + " --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto d = Dumps(r.out);
@@ -151,7 +166,7 @@ TEST(MenuScenario, TheSameInRussianChosenFromTheFlags)
 {
     std::string data = test::FreshDataDir("menu-ru");
     std::string out = std::string(ABRA_TEST_OUT);
-    std::string script = test::WriteScript("menu-ru.txt",
+    std::string guion =
         "expect-scene Menu 15\n"
         "wait 1\n"
         "tap-object BotonIdioma\n"
@@ -177,10 +192,11 @@ TEST(MenuScenario, TheSameInRussianChosenFromTheFlags)
         "wait 1.5\n"
         "drag 900 644 317 644 0.6\n"
         "wait 1.5\n"
-        "dump\n" +
-        Jugar("Caligrafia") +
+        "dump\n";
+    guion += Jugar(guion, "Caligrafia") +
         "wait 1.6\n"
-        "dump\n");
+        "dump\n";
+    std::string script = test::WriteScript("menu-ru.txt", guion);
     auto r = test::RunProgram(Binario(data, "es") + " --script " + script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto d = Dumps(r.out);
