@@ -85,14 +85,9 @@ ABRA_NO_COVERAGE Routine OverClock(float seconds, std::function<void(float)> ste
 
 } // namespace
 
-Routine Over(float seconds, std::function<void(float)> step)
+Routine OverFunction(float seconds, std::function<void(float)> step, bool realtime)
 {
-    return OverClock(seconds, std::move(step), &Time::deltaTime);
-}
-
-Routine OverRealtime(float seconds, std::function<void(float)> step)
-{
-    return OverClock(seconds, std::move(step), &Time::unscaledDeltaTime);
+    return OverClock(seconds, std::move(step), realtime ? &Time::unscaledDeltaTime : &Time::deltaTime);
 }
 
 } // namespace engine

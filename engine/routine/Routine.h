@@ -7,6 +7,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -120,12 +121,31 @@ struct Until {
     void await_resume() const noexcept {}
 };
 
+Routine OverFunction(float seconds, std::function<void(float)> step, bool realtime);
+
 // co_await Over(t, step): the movements of the game as one line. step(p) runs once a frame while p
 // grows from 0 to 1 over t seconds of game time (stopping while paused); the last call is always
 // step(1), so the movement ends exactly on its end value, also for t <= 0.
-Routine Over(float seconds, std::function<void(float)> step);
+//
+// g++ 12 destroys a temporary of a co_await expression twice, so a lambda written in place must
+// own nothing (capture by reference, `this` or plain values); one that owns a string or a vector
+// is named first (`auto step = [v](float p) {...}; co_await Over(t, step);`). The check below
+// turns that double free into a compile error.
+template <class F>
+Routine Over(float seconds, F&& step)
+{
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>,
+                  "a step written in place must own nothing: name it before co_await");
+    return OverFunction(seconds, std::function<void(float)>(std::forward<F>(step)), false);
+}
 // The same in unscaled time, for what moves while the game is paused.
-Routine OverRealtime(float seconds, std::function<void(float)> step);
+template <class F>
+Routine OverRealtime(float seconds, F&& step)
+{
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>,
+                  "a step written in place must own nothing: name it before co_await");
+    return OverFunction(seconds, std::function<void(float)>(std::forward<F>(step)), true);
+}
 
 // Runs a function when the scope ends, also when a routine's frame is destroyed mid-way.
 template <class F>
