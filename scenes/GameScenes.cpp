@@ -7,6 +7,7 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
+#include "scenes/TransformacionScene.h"
 #include "run/player/Autopilot.h"
 
 namespace scenes {
@@ -16,6 +17,8 @@ void RegisterGameScenes()
     RegisterStartupScenes();
     RegisterLevelElementTemplates();
     RegisterGameplayScene();
+    // The story's own scenes, after the menu's so that they take the place of its stand-ins.
+    RegisterTransformacionScene();
 }
 
 engine::AppConfig GameAppConfig()
