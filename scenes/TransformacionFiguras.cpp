@@ -49,8 +49,8 @@ const AspectoHistoria& Historia(int bruja)
         v.push_back(Hacer(Color::Hex(0xff9ed2), Color::Hex(0xd04a96), Color::Hex(0xffd6ec), Color::Hex(0xfff4fa),
                           Color::Hex(0xa8e39a), "emoji:🧌", {"emoji:🌸", "emoji:🌷", "emoji:🌼"}, "emoji:🌸",
                           "emoji:🌷", "emoji:🐰", "emoji:💗"));
-        // The flower witch has one more state: a rainbow and a unicorn.
-        v.back().pasos.push_back({{"emoji:🌈", {0.0f, 0.3f}, 0.78f, 0, true}, {"emoji:🦄", {0.62f, -0.05f}, 0.26f}});
+        // The flower witch has one more state: a crown and a unicorn.
+        v.back().pasos.push_back({{"emoji:👑", {-0.2f, 0.43f}, 0.19f, -15}, {"emoji:🦄", {0.62f, -0.05f}, 0.26f}});
         v.push_back(Hacer(Color::Hex(0xffb347), Color::Hex(0xd9751a), Color::Hex(0xeadfff), Color::Hex(0xfff0e0),
                           Color::Hex(0xc9b07a), "emoji:👹", {"emoji:🥚", "emoji:🌾", "emoji:🐣"}, "emoji:🥚",
                           "emoji:🪶", "emoji:🐥", "emoji:🧡"));
