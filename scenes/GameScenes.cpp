@@ -8,6 +8,8 @@
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
 #include "scenes/TransformacionScene.h"
+#include "scenes/CreditosScene.h"
+#include "scenes/EleccionNivelScene.h"
 #include "run/player/Autopilot.h"
 
 namespace scenes {
@@ -19,6 +21,8 @@ void RegisterGameScenes()
     RegisterGameplayScene();
     // The story's own scenes, after the menu's so that they take the place of its stand-ins.
     RegisterTransformacionScene();
+    RegisterCreditosScene();
+    RegisterEleccionNivelScene();
 }
 
 engine::AppConfig GameAppConfig()
