@@ -163,7 +163,7 @@ void Cuadro1(Scene& s, Transform* c)
     Colina(s, c, Color::Hex(0x7fcf72), {5, -6.8f}, {20, 7}, -14);
     auto letras = Letras();
     for (int n = 1; n <= 6; ++n) {
-        float x = -6.5f + float(n - 1) * 2.6f;
+        float x = -6.1f + float(n - 1) * 2.45f;
         auto fig = DibujarBruja(s, "Bruja" + std::to_string(n), c, n, {x, -1.05f}, 2.7f, 2, 99);
         Flota(fig.cuerpoObjeto, 0.08f, 2.2f, float(n) * 0.17f, 2);
         auto* l = Letra(s, c, letras[size_t(n - 1)], n - 1, {x + 0.2f, 1.75f + 0.35f * float(n % 2)}, 1.0f, 8,

@@ -3,11 +3,14 @@
 // chosen witch.
 #include "scenes/TransformacionScene.h"
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "menu/transformation/CarcelBruja.h"
 #include "menu/transformation/EdicionInput.h"
 #include "menu/transformation/EdicionManager.h"
@@ -79,7 +82,10 @@ std::shared_ptr<AnimatorController> ControladorCarcel()
 std::shared_ptr<AnimatorController> ControladorFlujo()
 {
     auto c = std::make_shared<AnimatorController>();
-    AnimationClip jugando{"Jugando", 1, false, {}, {}};
+    // The scene comes out of the white the menu left for it.
+    AnimationClip jugando{"Jugando", 0.7f, false, {}, {}};
+    jugando.tracks.push_back({"Velo", AnimProperty::Active, {{0, 1}, {0.7f, 0}}, true});
+    jugando.tracks.push_back({"Velo", AnimProperty::Alpha, {{0, 1}, {0.7f, 0}}});
     AnimationClip fin{"End", 5.3f, false, {}, {}};
     fin.tracks.push_back({"Velo", AnimProperty::Active, {{0, 0}, {4.3f, 1}}, true});
     fin.tracks.push_back({"Velo", AnimProperty::Alpha, {{4.3f, 0}, {5.0f, 1}}});
@@ -100,6 +106,22 @@ std::shared_ptr<AnimatorController> ControladorDedo()
     c->transitions.push_back({"Visible", "Oculto", {{"Mostrar", ConditionMode::IfNot, 0}}});
     return c;
 }
+
+// The pieces on the tray breathe a little, asking to be taken.
+class Respirar : public Component {
+public:
+    float Fase = 0;
+    void Update() override
+    {
+        _t += Time::deltaTime();
+        float k = 1 + 0.05f * std::sin(2 * Pi * (_t / 1.6f + Fase));
+        transform()->SetLocalScale({k, k, 1});
+    }
+    const char* TypeName() const override { return "Respirar"; }
+
+private:
+    float _t = 0;
+};
 
 // The little world behind a witch: her sky, a hill, the things of her land.
 void Mundo(Scene& s, Transform* raiz, int n)
@@ -199,6 +221,7 @@ void BuildTransformacion(Scene& s)
                 disco->color2 = a.color;
                 auto* dibujo = Sprite(s, "Dibujo", p.emoji, {0, 0}, {TamPieza * 0.8f, TamPieza * 0.8f}, parte->transform(), 31);
                 dibujo->gameObject()->transform()->SetLocalEulerAngles({0, 0, p.giro});
+                dibujo->gameObject()->AddComponent<Respirar>()->Fase = float(k) * 0.3f;
                 parte->AddComponent<CircleCollider2D>(TamPieza * 0.6f);
                 parte->SetActive(false);
                 t.Partes.push_back({parte, fig.vestido[i][size_t(k)]});
@@ -239,8 +262,7 @@ void BuildTransformacion(Scene& s)
 
     // The white veil the flow raises before the menu comes back.
     auto* velo = Sprite(s, "Velo", "shape:square", {0, 0}, {17.8f, 10}, managerGo->transform(), 90);
-    velo->color = Color::White().WithAlpha(0);
-    velo->gameObject()->SetActive(false);
+    velo->color = Color::White();
     // It follows the camera: the manager's object stays at the origin, the camera moves.
     struct SeguirCamara : Component {
         void LateUpdate() override

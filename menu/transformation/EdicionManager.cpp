@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/MusicManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
@@ -97,8 +98,14 @@ void EdicionManager::Start()
         bruja->SetInteger("Estado", EstadoBruja);
         bruja->SetTrigger("IniciarTransformacion");
     }
-    if (!seleccionarTransformacion())
+    if (!seleccionarTransformacion()) {
+        // Nothing to place (the scene was opened outside the story): the first record stands in,
+        // its pieces hidden, and the scene does not leave the child without a way on.
         _contenedor = Transformaciones.empty() ? -1 : 0;
+        Log::Warning("No hay transformación para la bruja " + std::to_string(BrujaSeleccionada) + " en el estado " +
+                     std::to_string(EstadoBruja));
+        Invoke(CallCargarMenu, EsperaSinTransformacion);
+    }
     seleccionarParte(0);
 }
 

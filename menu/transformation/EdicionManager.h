@@ -47,6 +47,8 @@ public:
     std::vector<engine::Ref<engine::Animator>> AnimadoresBrujas;
     std::vector<engine::Ref<engine::GameObject>> ColocacionesCamara;
     std::vector<engine::Ref<engine::Animator>> AnimadoresCarcel; // entries may be empty
+    // Seconds before going back to the menu when no step matches the witch and her state.
+    float EsperaSinTransformacion = 2;
 
     EdicionManager();
     // Decides the menu's code, places the camera and the effects, and offers the first piece.

@@ -13,7 +13,8 @@ using namespace engine;
 
 namespace {
 
-const Color Sombra = Color{0.22f, 0.16f, 0.38f, 0.38f};
+// A faded picture of the piece shows where it goes.
+const Color Sombra = Color{0.92f, 0.92f, 1.0f, 0.42f};
 const Color Hechizada = Color{0.56f, 0.56f, 0.7f, 1};
 const Color AuraHechizada = Color{0.62f, 0.62f, 0.7f, 0.35f};
 

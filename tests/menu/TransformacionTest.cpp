@@ -261,3 +261,13 @@ TEST_F(TransformacionTest, LeavingEarlyStillHandsTheMenuItsCode)
     Step(2);
     EXPECT_EQ(GameManager::Instance()->LeerPuntuacion(), -3);
 }
+
+TEST_F(TransformacionTest, WithNoStepForHerStateTheSceneOffersNothingAndGoesBack)
+{
+    Llegar(2, 1); // opened outside the story: she is leaving no state
+    auto* m = em();
+    EXPECT_FALSE(m->contenedorParte()->activeSelf()) << "the stand-in step's pieces stay hidden";
+    EXPECT_TRUE(log.Contains("No hay transformación"));
+    EXPECT_TRUE(HastaEscena("Menu", 3)) << "never a dead end";
+    EXPECT_EQ(GameManager::Instance()->LeerPuntuacion(), -2);
+}
