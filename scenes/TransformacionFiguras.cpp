@@ -112,6 +112,11 @@ FiguraBruja DibujarBruja(Scene& s, const std::string& name, Transform* parent, i
                      Color::Lerp(Color{0.62f, 0.62f, 0.7f, 0.35f}, a.color.WithAlpha(0.75f), f));
     Pieza(s, "Sombra", t, "shape:circle", {0, -0.47f * alto}, {alto * 0.7f, alto * 0.12f}, order + 1,
           Color::Hex(0x2a1650, 0.22f));
+    // Her cape, in her own colour, shows round her shoulders: each witch has her silhouette.
+    fig.capa = Pieza(s, "Capa", t, "shape:circle", {0, -0.3f * alto}, {alto * 1.02f, alto * 0.42f}, order + 2,
+                     Color::Lerp(Color{0.55f, 0.55f, 0.68f, 1}, a.color, f));
+    fig.capa->gradient = true;
+    fig.capa->color2 = Color::Lerp(Color{0.4f, 0.4f, 0.52f, 1}, a.colorOscuro, f);
     // The body and every piece move together: the pieces are the body's children.
     fig.cuerpo = Pieza(s, "Cuerpo", t, "emoji:🧙‍♀️", {0, 0}, {alto * 0.92f, alto * 0.92f}, order + 3,
                        Color::Lerp(Color{0.56f, 0.56f, 0.7f, 1}, Blanco, f));

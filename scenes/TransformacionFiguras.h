@@ -42,6 +42,7 @@ struct FiguraBruja {
     engine::GameObject* cuerpoObjeto = nullptr;
     engine::SpriteRenderer* cuerpo = nullptr;
     engine::SpriteRenderer* aura = nullptr;
+    engine::SpriteRenderer* capa = nullptr; // her cape, in her colour, behind her
     // Every piece of every step, worn or not; index as in AspectoHistoria::pasos.
     std::vector<std::vector<engine::GameObject*>> vestido;
 };

@@ -172,6 +172,16 @@ void BuildTransformacion(Scene& s)
         vista->Cuerpo = fig.cuerpo;
         vista->Aura = fig.aura;
         vista->ColorAura = a.color.WithAlpha(0.75f);
+        vista->Capa = fig.capa;
+        vista->ColorCapa = a.color;
+        vista->ColorCapaAbajo = a.colorOscuro;
+        // Her steps as a row of stars over the jail.
+        for (int k = 0; k < ultimo - 1; ++k) {
+            float x = LugarBruja.x + (float(k) - float(ultimo - 2) * 0.5f) * 1.05f;
+            auto* e = Sprite(s, "Estrella" + std::to_string(k + 1), "shape:star", {x, 4.25f}, {0.9f, 0.9f},
+                             raiz->transform(), 25);
+            vista->Estrellas.push_back(e);
+        }
         for (auto& paso : fig.vestido) {
             vista->Vestido.emplace_back();
             for (auto* pieza : paso)

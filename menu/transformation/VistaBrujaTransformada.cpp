@@ -17,6 +17,8 @@ namespace {
 const Color Sombra = Color{0.92f, 0.92f, 1.0f, 0.42f};
 const Color Hechizada = Color{0.56f, 0.56f, 0.7f, 1};
 const Color AuraHechizada = Color{0.62f, 0.62f, 0.7f, 0.35f};
+const Color CapaHechizada = Color{0.55f, 0.55f, 0.68f, 1};
+const Color CapaHechizadaAbajo = Color{0.4f, 0.4f, 0.52f, 1};
 
 void Vestir(GameObject* pieza, bool puesta)
 {
@@ -94,6 +96,19 @@ void VistaBrujaTransformada::Colorear()
         c->color = Color::Lerp(Hechizada, Color::White(), _color);
     if (auto* a = Aura.Get())
         a->color = Color::Lerp(AuraHechizada, ColorAura, _color);
+    if (auto* c = Capa.Get()) {
+        c->color = Color::Lerp(CapaHechizada, ColorCapa, _color);
+        c->color2 = Color::Lerp(CapaHechizadaAbajo, ColorCapaAbajo, _color);
+    }
+    // A step's star lights once all its pieces are on.
+    bool completo = i < Vestido.size() && _puestas >= int(Vestido[i].size());
+    int hechos = std::max(_estado, 1) - 1 + (completo ? 1 : 0);
+    for (int k = 0; k < int(Estrellas.size()); ++k)
+        if (auto* e = Estrellas[size_t(k)].Get()) {
+            bool lit = k < hechos;
+            e->SetSprite(lit ? "emoji:⭐" : "shape:star");
+            e->color = lit ? Color::White() : Color::White().WithAlpha(0.45f);
+        }
 }
 
 Routine VistaBrujaTransformada::Aparecer(Ref<GameObject> pieza)

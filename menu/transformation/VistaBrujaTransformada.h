@@ -20,6 +20,11 @@ public:
     engine::Ref<engine::SpriteRenderer> Cuerpo;
     engine::Ref<engine::SpriteRenderer> Aura;
     engine::Color ColorAura = engine::Color::White();
+    // Her cape, from enchanted grey to her colours.
+    engine::Ref<engine::SpriteRenderer> Capa;
+    engine::Color ColorCapa = engine::Color::White(), ColorCapaAbajo = engine::Color::White();
+    // One star per step of hers, lit for the steps done.
+    std::vector<engine::Ref<engine::SpriteRenderer>> Estrellas;
     // Index: the state a step leaves, minus 1; each entry holds the places of that step's pieces.
     std::vector<std::vector<engine::Ref<engine::GameObject>>> Vestido;
 
