@@ -123,6 +123,25 @@ private:
     float _t = 0;
 };
 
+// The empty tray fades away once the step's pieces are all on the witch.
+class BandejaVacia : public Component {
+public:
+    Ref<EdicionManager> Manager;
+    void Update() override
+    {
+        auto* m = Manager.Get();
+        auto* r = gameObject()->GetComponent<SpriteRenderer>();
+        if (!m || !r || !m->terminado())
+            return;
+        float a = MoveTowards(r->color.a, 0, Time::deltaTime() * 1.5f);
+        r->color = r->color.WithAlpha(a);
+        r->color2 = r->color2.WithAlpha(std::min(r->color2.a, a));
+        if (a <= 0)
+            gameObject()->SetActive(false);
+    }
+    const char* TypeName() const override { return "BandejaVacia"; }
+};
+
 // The little world behind a witch: her sky, a hill, the things of her land.
 void Mundo(Scene& s, Transform* raiz, int n)
 {
@@ -212,7 +231,7 @@ void BuildTransformacion(Scene& s)
         // The tray of pieces: every step's pieces wait there, hidden until their step is played.
         auto* bandeja = PanelSuave(s, "Bandeja", raiz->transform(), LugarBandeja, {3.6f, 8.4f}, 5,
                                    Color::Hex(0xffffff, 0.9f), Color::Lerp(a.color, Color::White(), 0.55f).WithAlpha(0.9f));
-        (void)bandeja;
+        bandeja->gameObject()->AddComponent<BandejaVacia>()->Manager = em;
         for (size_t i = 0; i < a.pasos.size(); ++i) {
             Transformacion t;
             t.NumeroBruja = n;
