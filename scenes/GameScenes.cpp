@@ -9,6 +9,9 @@
 #include "scenes/LevelElements.h"
 #include "scenes/MenuScene.h"
 #include "scenes/StartupScenes.h"
+#include "scenes/TransformacionScene.h"
+#include "scenes/CreditosScene.h"
+#include "scenes/EleccionNivelScene.h"
 #include "run/player/Autopilot.h"
 
 namespace scenes {
@@ -22,6 +25,10 @@ void RegisterGameScenes()
     // scenes that exist replace the menu's stand-ins of theirs.
     RegisterMenuScenes();
     RegisterCaligrafiaScene();
+    // The story's own scenes, after the menu's so that they take the place of its stand-ins.
+    RegisterTransformacionScene();
+    RegisterCreditosScene();
+    RegisterEleccionNivelScene();
 }
 
 engine::AppConfig GameAppConfig()

@@ -1,5 +1,5 @@
 // Abracadino — the start-up scenes: the loader, the "company" logo scene with the game's shared
-// objects, and the stand-ins of the cinematic and the menu.
+// objects, and the stand-in of the menu (the cinematic has its own file).
 #include "scenes/StartupScenes.h"
 
 #include "core/CinematicaManager.h"
@@ -20,6 +20,7 @@
 #include "ui/Fundido.h"
 #include "scenes/Avatars.h"
 #include "scenes/SceneKit.h"
+#include "scenes/CinematicaScene.h"
 
 namespace scenes {
 
@@ -124,39 +125,6 @@ void BuildCompany(Scene& s)
     images->imageList = LetterImageListSO::Packaged();
 }
 
-// Ends the stand-in cinematic the way the skip button does.
-class FinCinematica : public Component {
-public:
-    float seconds = 6;
-    void Start() override { StartRoutine(Fin()); }
-    Routine Fin()
-    {
-        co_await Seconds(seconds);
-        if (auto* go = SceneManager::Find("CinematicaManager"))
-            if (auto* m = go->GetComponent<CinematicaManager>())
-                m->Fundido(1);
-    }
-};
-
-void BuildCinematica(Scene& s)
-{
-    auto* cam = MainCamera(s, Color::Hex(0x2b2350));
-    cam->GetComponent<Fundido>()->Alpha = 1;
-    Sky(s, Color::Hex(0x2b2350), Color::Hex(0x6b4fa0));
-    Sprite(s, "Luna", "emoji:🌙", {5, 3}, {1.6f, 1.6f}, nullptr, 1);
-    BuildMascota(s, "Dino", {-2, -1.5f}, 3, nullptr, 1);
-    Sprite(s, "Bruja", "emoji:🧙‍♀️", {2.2f, -1.2f}, {2.6f, 2.6f}, nullptr, 1);
-    Text(s, "Nombre", "Cinematica", {0, 2.6f}, 1.0f, Color::Hex(0xfff6e0), nullptr, 2);
-    auto* cm = s.CreateObject("CinematicaManager");
-    cm->AddComponent<CinematicaManager>();
-    cm->AddComponent<FinCinematica>();
-    auto* skip = Sprite(s, "BotonCinematicaSkip", "shape:circle", {7.4f, -3.8f}, {1.3f, 1.3f}, nullptr, 5);
-    skip->color = Color::Hex(0xffffff, 0.85f);
-    skip->gameObject()->AddComponent<CircleCollider2D>(0.65f);
-    skip->gameObject()->AddComponent<BotonCinematicaSkip>();
-    Sprite(s, "Avanzar", "emoji:⏩", {0, 0}, {0.8f, 0.8f}, skip->transform(), 6);
-}
-
 // Until the menu proper exists: its name, and a big button that starts a story run.
 class BotonJugar : public Component {
 public:
@@ -209,7 +177,7 @@ void RegisterStartupScenes()
 {
     SceneManager::Register(std::string(Escenas::Loader), BuildLoader);
     SceneManager::Register(std::string(Escenas::Company), BuildCompany);
-    SceneManager::Register(std::string(Escenas::Cinematica), BuildCinematica);
+    RegisterCinematicaScene();
     SceneManager::Register(std::string(Escenas::Menu), BuildMenuStandIn);
 }
 

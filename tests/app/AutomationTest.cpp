@@ -164,7 +164,10 @@ TEST(Automation, QuickClicksReachTheRun)
 {
     // A click above the dinosaur lifts it; one on the pause button (bottom right) pauses.
     std::string script = test::WriteScript("run-clicks.txt",
-        "expect-scene Menu 15\n"
+        "expect-scene Cinematica 5\n"
+        "frames 2\n"
+        "tap-object BotonCinematicaSkip\n"
+        "expect-scene Menu 5\n"
         "load-scene Gameplay\n"
         "expect-scene Gameplay 2\n"
         "wait 6\n"

@@ -214,6 +214,8 @@ TEST(SoundScenario, TheLogoPlaysItsMusicThenItsVoiceAndIsSilentWithSoundOff)
     EXPECT_GT(on.Rms(3.3, 3.9), 2 * on.Rms(4.3, 5.3)) << "the intro voice over the music";
 
     SaveBool(data, "Sonido", false);
+    // Straight to the menu: the cinematic's voice has a switch of its own.
+    SaveBool(data, "Cinematica", true);
     test::Wav off = RecordLogo(data, "logo-off");
     ASSERT_GT(off.Seconds(), 6.0);
     EXPECT_LT(off.Rms(0.0, off.Seconds()), 0.0005) << "with the sound switched off the logo is silent";

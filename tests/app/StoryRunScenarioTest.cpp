@@ -35,7 +35,10 @@ TEST(StoryRunScenario, TheAutopilotFliesLevelOneToTheMenuAndHandsOverItsResult)
     std::string data = test::FreshDataDir("story-run");
     std::string out = std::string(ABRA_TEST_OUT);
     std::string script = test::WriteScript("story-run.txt",
-        "expect-scene Menu 15\n"
+        "expect-scene Cinematica 5\n"
+        "frames 2\n"
+        "tap-object BotonCinematicaSkip\n"
+        "expect-scene Menu 5\n"
         "load-scene Gameplay\n"
         "expect-scene Gameplay 2\n"
         "wait 2\n"
@@ -67,7 +70,10 @@ TEST(StoryRunScenario, LeavingFromThePauseScreenHandsOverNothing)
 {
     std::string data = test::FreshDataDir("story-leave");
     std::string script = test::WriteScript("story-leave.txt",
-        "expect-scene Menu 15\n"
+        "expect-scene Cinematica 5\n"
+        "frames 2\n"
+        "tap-object BotonCinematicaSkip\n"
+        "expect-scene Menu 5\n"
         "load-scene Gameplay\n"
         "expect-scene Gameplay 2\n"
         "wait 14\n"

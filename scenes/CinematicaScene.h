@@ -1,0 +1,8 @@
+// Abracadino — the intro cinematic, "Cinematica".
+#pragma once
+
+namespace scenes {
+
+void RegisterCinematicaScene();
+
+} // namespace scenes
