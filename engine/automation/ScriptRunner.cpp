@@ -29,7 +29,7 @@ struct CommandShape {
 constexpr CommandShape Commands[] = {
     {"wait", 1, 1},        {"frames", 1, 1},     {"tap", 2, 2},        {"tap-object", 1, 1},
     {"click", 2, 2},
-    {"drag", 5, 5},        {"touch", 4, 4},      {"mouse", 3, 3},      {"key", 1, 1},
+    {"drag", 5, 5},        {"drag-object", 3, 3}, {"touch", 4, 4},      {"mouse", 3, 3},      {"key", 1, 1},
     {"expect-scene", 1, 2}, {"dump", 0, 0},      {"screenshot", 1, 1}, {"quit", 0, 0},
     {"load-scene", 1, 1},
 };
@@ -131,6 +131,45 @@ void ScriptRunner::Tap(float x, float y)
     Frames(1);
 }
 
+std::optional<Vec2> ScriptRunner::ObjectPixels(const std::string& name, std::string& why) const
+{
+    // "Mundo1/Bruja1": a path of children under the first active object of the first name, for
+    // scenes that repeat names under different parents.
+    size_t slash = name.find('/');
+    GameObject* go = SceneManager::Find(name.substr(0, slash));
+    if (go && slash != std::string::npos) {
+        Transform* child = go->transform()->Find(std::string_view(name).substr(slash + 1));
+        go = child && child->gameObject()->activeInHierarchy() ? child->gameObject() : nullptr;
+    }
+    if (!go) {
+        why = "no active object named " + name;
+        return std::nullopt;
+    }
+    Vec2 world = go->transform()->position().xy();
+    auto* r = go->GetComponent<Renderer>();
+    if (r && r->space == DrawSpace::Screen) {
+        View v = Camera::main() ? Camera::main()->MakeView(Camera::outputWidth(), Camera::outputHeight()) : View{};
+        return v.screenToPixels.Apply(world);
+    }
+    if (Camera* cam = Camera::main())
+        return cam->WorldToScreen(world);
+    why = "no camera to place " + name + " on the screen";
+    return std::nullopt;
+}
+
+void ScriptRunner::Drag(Vec2 a, Vec2 b, double seconds)
+{
+    Input::FeedTouch(0, TouchPhase::Began, a);
+    Frames(1);
+    int frames = std::max(1, FramesFor(seconds));
+    for (int i = 1; i <= frames && !OverBudget(); ++i) {
+        Input::FeedTouch(0, TouchPhase::Moved, a + (b - a) * (float(i) / float(frames)));
+        Frames(1);
+    }
+    Input::FeedTouch(0, TouchPhase::Ended, b);
+    Frames(1);
+}
+
 void ScriptRunner::Frames(int n)
 {
     if (_budget >= 0) {
@@ -200,21 +239,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
         return true;
     }
     if (n == "tap-object") {
-        GameObject* go = SceneManager::Find(c.args[0]);
-        if (!go)
-            return Fail(c, "no active object named " + c.args[0]);
-        Vec2 world = go->transform()->position().xy();
-        Vec2 p;
-        auto* r = go->GetComponent<Renderer>();
-        if (r && r->space == DrawSpace::Screen) {
-            View v = Camera::main() ? Camera::main()->MakeView(Camera::outputWidth(), Camera::outputHeight()) : View{};
-            p = v.screenToPixels.Apply(world);
-        } else if (Camera* cam = Camera::main()) {
-            p = cam->WorldToScreen(world);
-        } else {
-            return Fail(c, "no camera to place " + c.args[0] + " on the screen");
-        }
-        Tap(p.x, p.y);
+        std::string why;
+        auto p = ObjectPixels(c.args[0], why);
+        if (!p)
+            return Fail(c, why);
+        Tap(p->x, p->y);
         return true;
     }
     if (n == "drag") {
@@ -222,16 +251,21 @@ bool ScriptRunner::Execute(const ScriptCommand& c, bool& quit)
         auto s = SecondsArg(c.args[4]);
         if (!x1 || !y1 || !x2 || !y2 || !s)
             return Fail(c, "expects X1 Y1 X2 Y2 S" + pointRange);
-        Vec2 a = RefPoint(*x1, *y1), b = RefPoint(*x2, *y2);
-        Input::FeedTouch(0, TouchPhase::Began, a);
-        Frames(1);
-        int frames = std::max(1, FramesFor(*s));
-        for (int i = 1; i <= frames && !OverBudget(); ++i) {
-            Input::FeedTouch(0, TouchPhase::Moved, a + (b - a) * (float(i) / float(frames)));
-            Frames(1);
-        }
-        Input::FeedTouch(0, TouchPhase::Ended, b);
-        Frames(1);
+        Drag(RefPoint(*x1, *y1), RefPoint(*x2, *y2), *s);
+        return true;
+    }
+    if (n == "drag-object") {
+        auto s = SecondsArg(c.args[2]);
+        if (!s)
+            return Fail(c, "expects FROM TO S, S in seconds");
+        std::string why;
+        auto a = ObjectPixels(c.args[0], why);
+        if (!a)
+            return Fail(c, why);
+        auto b = ObjectPixels(c.args[1], why);
+        if (!b)
+            return Fail(c, why);
+        Drag(*a, *b, *s);
         return true;
     }
     if (n == "touch") {

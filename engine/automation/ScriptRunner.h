@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
+
 namespace engine {
 
 class Engine;
@@ -46,6 +48,10 @@ private:
     bool Execute(const ScriptCommand& command, bool& quit);
     bool Fail(const ScriptCommand& command, const std::string& why);
     void Tap(float x, float y);
+    // A finger from a to b (output pixels) over that many seconds, then up.
+    void Drag(Vec2 a, Vec2 b, double seconds);
+    // The output pixel of the centre of the first active object of that name, or why there is none.
+    std::optional<Vec2> ObjectPixels(const std::string& name, std::string& why) const;
     void Frames(int n);
     bool OverBudget() const;
 

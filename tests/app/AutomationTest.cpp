@@ -198,7 +198,7 @@ TEST(Automation, ARealQuickClickInAWindowReachesTheRun)
     // press and a release at once, as from a touchpad tap: above the dinosaur, then on the pause.
     std::string ready = std::string(ABRA_TEST_OUT) + "/window-click-ready.png";
     std::filesystem::remove(ready);
-    std::string commands = "expect-scene Menu 15\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 6\nscreenshot " + ready + "\n";
+    std::string commands = "expect-scene Cinematica 15\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 5\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 6\nscreenshot " + ready + "\n";
     for (int i = 0; i < 100; ++i)
         commands += "frames 3\ndump\n";
     std::string script = test::WriteScript("window-click.txt", commands);

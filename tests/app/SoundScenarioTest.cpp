@@ -114,7 +114,7 @@ struct RecordedRun {
 // A first launch up to the menu, so that recorded runs all start from the same second launch.
 void FirstLaunch(const std::string& data)
 {
-    const std::string script = test::WriteScript("first-launch.txt", "expect-scene Menu 15\n");
+    const std::string script = test::WriteScript("first-launch.txt", "expect-scene Menu 45\n");
     auto r = test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 4 --data-dir " + data +
                               " --system-language es --script " + script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -124,7 +124,7 @@ void FirstLaunch(const std::string& data)
 RecordedRun RecordRun(const std::string& data, const std::string& name)
 {
     const std::string wav = std::string(ABRA_TEST_OUT) + "/" + name + ".wav";
-    const std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 15\n"
+    const std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 45\n"
                                                                 "load-scene Gameplay\n"
                                                                 "expect-scene Gameplay 5\n"
                                                                 "dump\n"

@@ -46,7 +46,7 @@ TEST(StoryRunScenario, TheAutopilotFliesLevelOneToTheMenuAndHandsOverItsResult)
         "wait 20\n"
         "screenshot " + out + "/run-mid.png\n"
         "dump\n"
-        "expect-scene Menu 150\n"
+        "expect-scene Menu 450\n"
         "dump\n");
     auto r = test::RunProgram(std::string(ABRA_BINARY) + " --headless --autopilot --seed 5 --system-language es --data-dir " +
                               data + " --script " + script);

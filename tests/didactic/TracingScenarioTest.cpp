@@ -18,7 +18,7 @@ std::string Trace(const std::vector<std::pair<int, int>>& pts) { return test::Tr
 test::ProgramResult Jugar(const std::string& name, const std::string& body)
 {
     std::string data = test::FreshDataDir(name);
-    std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 15\nload-scene Caligrafia\nexpect-scene Caligrafia 2\nwait 5\n" + body);
+    std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 45\nload-scene Caligrafia\nexpect-scene Caligrafia 2\nwait 5\n" + body);
     return test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 3 --system-language es --data-dir " + data +
                             " --script " + script);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "core/DatosJuego.h"
@@ -56,25 +58,30 @@ std::string Binario(const std::string& data, const std::string& idioma)
 // The house's play button, the exercise won as a child wins it, the run flown by the autopilot.
 // `antes` is the script up to here: the tracing game's strokes are read by playing it from a fresh
 // data folder; an exercise still standing in is won with its tick.
-std::string Jugar(const std::string& antes, const std::string& ejercicio)
+// Plays a script from a fresh data folder of its own, to read what a scene shows at some point.
+std::function<test::ProgramResult(const std::string&)> Pasadas(const std::string& sesion)
+{
+    auto pasada = std::make_shared<int>(0);
+    return [sesion, pasada](const std::string& guion) {
+        std::string nombre = sesion + "-pasada-" + std::to_string((*pasada)++);
+        return test::RunProgram(Binario(test::FreshDataDir(nombre), "es") + " --script " +
+                                test::WriteScript(nombre + ".txt", guion));
+    };
+}
+
+// The house's play button, the exercise won as a child wins it, the run flown by the autopilot.
+// `antes` is the script up to here: the tracing game's strokes are read by playing it from a fresh
+// data folder; an exercise still standing in is won with its tick.
+std::string Jugar(const std::string& antes, const std::string& ejercicio, const std::string& sesion)
 {
     std::string entrar = "tap-object BotonJugarCasa\n"
                          "expect-scene " + ejercicio + " 5\n";
-    std::string ganar = "tap-object BotonHecho\n";
-    if (ejercicio == "Caligrafia") {
-        int pasada = 0;
-        auto jugar = [&](const std::string& guion) {
-            std::string nombre = "menu-trazo-" + std::to_string(pasada++);
-            return test::RunProgram(Binario(test::FreshDataDir(nombre), "es") + " --script " +
-                                    test::WriteScript(nombre + ".txt", guion));
-        };
-        ganar = test::WinTracing(jugar, antes + entrar);
-    }
+    std::string ganar = ejercicio == "Caligrafia" ? test::WinTracing(Pasadas(sesion), antes + entrar)
+                                                  : "tap-object BotonHecho\n";
     return entrar + ganar +
            "expect-scene Gameplay 10\n"
            "expect-scene Menu 250\n";
 }
-
 
 // The saved data of a finished session, read as the game reads it.
 struct Guardado {
@@ -92,7 +99,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
     std::string data = test::FreshDataDir("menu-es");
     std::string out = std::string(ABRA_TEST_OUT);
     std::string guion =
-        "expect-scene Menu 15\n"
+        "expect-scene Menu 45\n"
         "wait 1.5\n"
         "screenshot " + out + "/menu-titulo.png\n" +
         std::string(HastaLaCasa) +
@@ -103,14 +110,15 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
         "wait 1.5\n"
         "dump\n"
         "screenshot " + out + "/menu-casa.png\n";
-    guion += Jugar(guion, "Caligrafia") +
+    guion += Jugar(guion, "Caligrafia", "menu-es") +
         "wait 2.8\n"
         "dump\n"
         "screenshot " + out + "/menu-entrega.png\n"
         "expect-scene Transformacion 15\n"
         "wait 0.2\n"
-        "dump\n"
-        "expect-scene Menu 10\n"
+        "dump\n";
+    guion += test::WinTransformation(Pasadas("menu-es-t"), guion) +
+        "expect-scene Menu 15\n"
         "wait 1\n"
         "dump\n"
         // Again with the same witch, now in her second state; stop while the letters fly.
@@ -120,7 +128,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
         "drag 700 644 603 644 0.4\n"
         "wait 1.5\n"
         "dump\n";
-    guion += Jugar(guion, "Semejanza") +
+    guion += Jugar(guion, "Semejanza", "menu-es") +
         "wait 1.6\n"
         "dump\n";
     std::string script = test::WriteScript("menu-es.txt", guion);
@@ -146,7 +154,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
 
     // A full run reaches the target of her first level: she advances and is transformed.
     EXPECT_EQ(Campo(d[2], {"scene"}), "Transformacion");
-    EXPECT_EQ(Campo(d[2], {"objects", "EdicionManager", "codigo"}), "-2");
+    EXPECT_EQ(Campo(d[2], {"gm", "puntuacion"}), "-2");
     EXPECT_EQ(Estado(d[3]), "4");
     EXPECT_EQ(Campo(d[3], {"gm", "Nivel"}), "1-2");
     EXPECT_EQ(Campo(d[3], {"gm", "LetraCorrectaGameplay"}), "L");
@@ -167,7 +175,7 @@ TEST(MenuScenario, TheSameInRussianChosenFromTheFlags)
     std::string data = test::FreshDataDir("menu-ru");
     std::string out = std::string(ABRA_TEST_OUT);
     std::string guion =
-        "expect-scene Menu 15\n"
+        "expect-scene Menu 45\n"
         "wait 1\n"
         "tap-object BotonIdioma\n"
         "wait 0.6\n"
@@ -193,7 +201,7 @@ TEST(MenuScenario, TheSameInRussianChosenFromTheFlags)
         "drag 900 644 317 644 0.6\n"
         "wait 1.5\n"
         "dump\n";
-    guion += Jugar(guion, "Caligrafia") +
+    guion += Jugar(guion, "Caligrafia", "menu-ru") +
         "wait 1.6\n"
         "dump\n";
     std::string script = test::WriteScript("menu-ru.txt", guion);
@@ -228,7 +236,7 @@ TEST(MenuScenario, TheCarouselShowsEachWitchInHerState)
     }
     std::string out = std::string(ABRA_TEST_OUT);
     std::string script = test::WriteScript("menu-brujas.txt",
-        "expect-scene Menu 15\n"
+        "expect-scene Menu 45\n"
         "wait 1\n"
         "tap-object ContenedorBotonPlay\n"
         "wait 1.5\n"

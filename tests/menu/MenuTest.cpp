@@ -365,7 +365,9 @@ TEST_F(MenuTest, TheDeliveryStopsAtTheTargetAndTheWitchAdvances)
     EXPECT_EQ(DatosJuego::GetPuntosBruja(1), 0);
     EXPECT_EQ(m->estado(), 8);
     RunUntil("Transformacion", 4);
-    RunUntil("Menu", 6);
+    // The scene writes its hand-over code on its first frame; a child would now place the pieces.
+    Step(2);
+    Load("Menu");
     Step(2);
     EXPECT_EQ(MenuManager::Instance()->estado(), 4) << "the transformation returns with -2";
 }
@@ -475,7 +477,9 @@ TEST_F(MenuTest, HerLastStepFreesTheWitchAndTheNextOneComesForward)
     RunUntil("Transformacion", 8);
     EXPECT_TRUE(DatosJuego::GetMinijuegoCompletado(1));
     EXPECT_EQ(DatosJuego::GetEstadoBruja(1), 5);
-    RunUntil("Menu", 6);
+    // The scene writes its hand-over code on its first frame; a child would now place the pieces.
+    Step(2);
+    Load("Menu");
     Step(2);
     auto* m = MenuManager::Instance();
     EXPECT_EQ(m->estado(), 4);

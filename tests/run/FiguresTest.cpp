@@ -33,6 +33,9 @@ TEST_F(FiguresTest, TheLoaderTheLogoAndTheCinematicShowTheRunsDinosaur)
     scenes::RegisterStartupScenes();
     for (std::string_view name : {Escenas::Loader, Escenas::Company, Escenas::Cinematica}) {
         Load(std::string(name));
+        // The cinematic's dinosaur comes on with its picture of the story.
+        for (int i = 0; i < 60 * 40 && !SceneManager::Find("Dino"); ++i)
+            Step();
         GameObject* dino = SceneManager::Find("Dino");
         ASSERT_NE(dino, nullptr) << name;
         EXPECT_EQ(Looks(dino), protagonist) << name;

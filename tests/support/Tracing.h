@@ -2,6 +2,7 @@
 // active stroke's checkpoints as reference-screen points) and traced with raw touches.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -61,6 +62,41 @@ inline std::string WinTracing(const std::function<ProgramResult(const std::strin
         traced += TraceStroke(pts);
     }
     return "wait 5\n" + traced + "wait 6\n" + traced + "wait 4.5\n";
+}
+
+} // namespace test
+
+namespace test {
+
+// The number after "field": in a dump line, or -1.
+inline int DumpInt(const std::string& dump, const std::string& object, const std::string& field)
+{
+    auto at = dump.find("\"" + object + "\":{");
+    if (at == std::string::npos)
+        return -1;
+    auto f = dump.find("\"" + field + "\":", at);
+    if (f == std::string::npos)
+        return -1;
+    return std::atoi(dump.c_str() + f + field.size() + 3);
+}
+
+// The script lines that place every piece of the transformation which `before` leaves just loaded,
+// each dragged from the witch's tray onto her, as a child does; the scene then goes back by itself.
+inline std::string WinTransformation(const std::function<ProgramResult(const std::string&)>& run,
+                                     const std::string& before)
+{
+    auto r = run(before + "wait 0.5\ndump\n");
+    std::string dump = LastDump(r.out);
+    int bruja = DumpInt(dump, "EdicionManager", "BrujaSeleccionada");
+    int estado = DumpInt(dump, "EdicionManager", "EstadoBruja");
+    int piezas = DumpInt(dump, "EdicionManager", "piezas");
+    std::string mundo = "Mundo" + std::to_string(bruja);
+    std::ostringstream s;
+    s << "wait 0.5\n";
+    for (int k = 1; k <= piezas; ++k)
+        s << "drag-object " << mundo << "/Parte" << estado << "_" << k << " " << mundo << "/Bruja" << bruja
+          << " 0.6\nwait 1.5\n";
+    return s.str();
 }
 
 } // namespace test
