@@ -12,7 +12,6 @@
 #include "core/LocalizationManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
-#include "menu/transformation/TransformacionProvisional.h"
 #include "core/MusicManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
@@ -896,60 +895,11 @@ void BuildEjercicio(Scene& s, const char* titulo, const char* icono)
     s.CreateObject("MusicaPuzzle")->AddComponent<MusicaEscena>(std::string(Sonidos::Puzzle));
 }
 
-void BuildTransformacion(Scene& s)
-{
-    MainCamera(s, Paleta::Crema);
-    Sky(s, Color::Hex(0xfff3b0), Color::Hex(0xffc8e6));
-    int bruja = std::clamp(GameManager::BrujaSeleccionada, 1, 6);
-    Dibujo(s, "Rayos", nullptr, "shape:circle", {0, 0.2f}, {7, 7}, 0, Aspecto(bruja).color.WithAlpha(0.5f));
-    FiguraBruja(s, "Bruja", nullptr, bruja, {0, 0}, 5.0f, 2);
-    Dibujo(s, "Destello1", nullptr, "emoji:✨", {-3.2f, 1.8f}, {1.2f, 1.2f}, 5);
-    Dibujo(s, "Destello2", nullptr, "emoji:🌟", {3.3f, 2.2f}, {1.3f, 1.3f}, 5);
-    Dibujo(s, "Destello3", nullptr, "emoji:💫", {3.0f, -1.8f}, {1.1f, 1.1f}, 5);
-    auto* t = Letrero(s, "Estado", nullptr, "", {0, -3.6f}, 0.9f, Paleta::Violeta, 6, "Default", false);
-    t->SetMaterial("Andika-Bold Outline");
-    auto* go = s.CreateObject("EdicionManager");
-    go->AddComponent<BoxCollider2D>(Vec2{17.8f, 10});
-    auto* m = go->AddComponent<TransformacionProvisional>();
-    m->TextoEstado = t;
-    ParticleSettings confeti = ParticlePresets::Confetti();
-    auto* fx = Nodo(s, "ConfettiBruja", nullptr, {0, 4})->AddComponent<ParticleSystem>(confeti);
-    fx->sortingOrder = 10;
-}
-
-class VolverCreditos : public Component {
-public:
-    void Start() override { Invoke("_cargarMenu", 8); RegisterCall("_cargarMenu", [] { SceneManager::LoadScene(Escenas::Menu); }); }
-    void OnTouchUp(bool over) override
-    {
-        if (over)
-            SceneManager::LoadScene(Escenas::Menu);
-    }
-    const char* TypeName() const override { return "BotonVolverCreditos"; }
-};
-
-void BuildCreditos(Scene& s)
-{
-    MainCamera(s, Paleta::Crema);
-    Sky(s, Color::Hex(0x2b2350), Color::Hex(0x6b4fa0));
-    auto* titulo = Letrero(s, "Titulo", nullptr, RainbowTitle(), {0, 2.6f}, 1.5f, Color::White(), 2, "Default", false);
-    titulo->SetMaterial("Andika-Bold Outline");
-    Letrero(s, "Gracias", nullptr, "¡Gracias por jugar!", {0, 0.9f}, 0.8f, Color::White(), 2);
-    for (int n = 1; n <= 6; ++n)
-        FiguraBruja(s, "Bruja" + std::to_string(n), nullptr, n, {-6.25f + float(n - 1) * 2.5f, -1.6f}, 2.2f, 3);
-    auto* volver = BotonRedondo(s, "BotonVolverCreditos", nullptr, {7.6f, -3.7f}, 0.8f, Paleta::Verde, "emoji:🏠", 5);
-    volver->AddComponent<VolverCreditos>();
-    s.CreateObject("MusicaCreditos")->AddComponent<MusicaEscena>(std::string(Sonidos::Menu));
-}
-
 } // namespace
 
 void RegisterMenuScenes()
 {
     SceneManager::Register(std::string(Escenas::Menu), BuildMenu);
-    SceneManager::Register(std::string(EscenasMenu::Transformacion), BuildTransformacion);
-    SceneManager::Register(std::string(Escenas::Creditos), BuildCreditos);
-    SceneManager::Register(std::string(Escenas::Caligrafia), [](Scene& s) { BuildEjercicio(s, "Trazar", "emoji:✏️"); });
     SceneManager::Register(std::string(Escenas::Iniciales), [](Scene& s) { BuildEjercicio(s, "Primera letra", "emoji:🔤"); });
     SceneManager::Register(std::string(Escenas::Semejanza), [](Scene& s) { BuildEjercicio(s, "Parejas", "emoji:🃏"); });
     SceneManager::Register(std::string(Escenas::Ordenar), [](Scene& s) { BuildEjercicio(s, "Formar palabras", "emoji:🧩"); });
