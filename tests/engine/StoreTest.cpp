@@ -362,12 +362,16 @@ TEST_F(StoreFileTest, AKilledWriterNeverLosesACommittedValueNorTheFile)
             WriteUntilKilled(_path, pipeFds[1]);
         }
         ::close(pipeFds[1]);
+        // The kill comes a random while after the child's first commit of the round, so every
+        // round writes something however busy the machine is.
+        std::int32_t reported = committed, value = 0;
+        if (::read(pipeFds[0], &value, sizeof value) == sizeof value)
+            reported = value;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
 
-        std::int32_t reported = committed, value = 0;
         while (::read(pipeFds[0], &value, sizeof value) == sizeof value)
             reported = value;
         ::close(pipeFds[0]);
@@ -384,7 +388,7 @@ TEST_F(StoreFileTest, AKilledWriterNeverLosesACommittedValueNorTheFile)
         committed = counter;
     }
     EXPECT_TRUE(CorruptCopies().empty());
-    EXPECT_GT(committed, 20);
+    EXPECT_GE(committed, 20);
 }
 
 } // namespace
