@@ -194,14 +194,15 @@ void Scene::DestroyNow(GameObject* object)
 bool Scene::Flush()
 {
     bool any = false;
-    for (auto& up : _objects)
-        if (!up->IsDestroyed())
-            for (auto& c : up->components())
-                if (c->IsDestroyed()) {
-                    up->RemoveDestroyedComponents();
-                    any = true;
-                    break;
-                }
+    while (!_componentsToRemove.empty()) {
+        auto pending = std::move(_componentsToRemove);
+        _componentsToRemove.clear();
+        for (auto id : pending)
+            if (auto* go = static_cast<GameObject*>(Object::Resolve(id)); go && !go->IsDestroyed()) {
+                go->RemoveDestroyedComponents();
+                any = true;
+            }
+    }
     while (!_pendingDestroy.empty()) {
         auto pending = std::move(_pendingDestroy);
         _pendingDestroy.clear();

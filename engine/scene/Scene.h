@@ -62,6 +62,8 @@ public:
 
     // Engine-side: keeps roots in order as parents change.
     void OnParentChanged(GameObject* object, Transform* oldParent);
+    // Engine-side: a component of this object was destroyed; the flush takes it off the object.
+    void NoteDestroyedComponent(GameObject* object) { _componentsToRemove.push_back(object->Id()); }
 
 private:
     void DestroyNow(GameObject* object);
@@ -72,6 +74,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     std::vector<ObjectId> _pendingDestroy;
+    // Objects with a destroyed component, so that a frame's flush never walks the whole scene.
+    std::vector<ObjectId> _componentsToRemove;
 };
 
 } // namespace engine

@@ -81,8 +81,11 @@ void SceneManager::Destroy(Component* component)
         return;
     component->MarkForDestroy();
     // The flush removes it; it gets no more hooks from now on.
-    if (component->gameObject())
-        component->gameObject()->RefreshActivation();
+    if (GameObject* go = component->gameObject()) {
+        if (go->scene())
+            go->scene()->NoteDestroyedComponent(go);
+        go->RefreshActivation();
+    }
 }
 
 void SceneManager::DestroyImmediate(GameObject* object)
