@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/InicialesScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
 #include "run/player/Autopilot.h"
@@ -18,6 +19,7 @@ void RegisterGameScenes()
     RegisterLevelElementTemplates();
     RegisterGameplayScene();
     RegisterCaligrafiaScene();
+    RegisterInicialesScene();
 }
 
 engine::AppConfig GameAppConfig()
