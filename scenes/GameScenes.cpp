@@ -7,6 +7,7 @@
 #include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/InicialesScene.h"
+#include "scenes/SemejanzaScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
 #include "run/player/Autopilot.h"
@@ -20,6 +21,7 @@ void RegisterGameScenes()
     RegisterGameplayScene();
     RegisterCaligrafiaScene();
     RegisterInicialesScene();
+    RegisterSemejanzaScene();
 }
 
 engine::AppConfig GameAppConfig()

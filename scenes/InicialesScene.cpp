@@ -68,7 +68,7 @@ void BuildIniciales(Scene& s)
     manager->NombreAnalitica = "Iniciales";
     manager->highlightColor = Resalte;
 
-    auto* titulo = Text(s, "Titulo", "", {-1.1f, 4.3f}, 0.56f, Tinta, nullptr, OrdenMarco);
+    auto* titulo = Text(s, "Titulo", "", {-1.1f, 4.25f}, 0.52f, Tinta, nullptr, OrdenMarco);
     titulo->maxWidth = 8.0f;
     manager->TextoTitulo = titulo;
 
