@@ -7,6 +7,7 @@
 #include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/InicialesScene.h"
+#include "scenes/OrdenarScene.h"
 #include "scenes/SemejanzaScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/StartupScenes.h"
@@ -22,6 +23,7 @@ void RegisterGameScenes()
     RegisterCaligrafiaScene();
     RegisterInicialesScene();
     RegisterSemejanzaScene();
+    RegisterOrdenarScene();
 }
 
 engine::AppConfig GameAppConfig()

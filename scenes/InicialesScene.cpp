@@ -86,9 +86,11 @@ void BuildIniciales(Scene& s)
     chispas.burstCount = 34;
     chispas.shapeRadius = 1.2f;
     manager->FxWin = win->AddComponent<ParticleSystem>(chispas);
+    manager->FxWin->sortingOrder = OrdenMarco;
     auto* lose = s.CreateObject("FxLose");
     lose->transform()->SetLocalPosition({0, 1.0f, 0});
     manager->FxLose = lose->AddComponent<ParticleSystem>(ParticlePresets::Dust());
+    manager->FxLose->sortingOrder = OrdenMarco;
 
     auto* soporte = s.CreateObject("SoporteBotonFacil");
     soporte->transform()->SetLocalPosition({3.25f, 6.2f, 0});
@@ -121,8 +123,8 @@ TarjetaIniciales* TarjetaGrande(Scene& s, Vec2 at, Vec2 tamano)
     palabra->maxWidth = tamano.x - 0.3f;
     palabra->SetEnabled(false);
     tarjeta->NombreMuestra = palabra;
-    // On the card's top right corner: 1.35 units across (97 px at 720p).
-    auto* leer = Sprite(s, "BotonLeer", "shape:circle", {tamano.x / 2 - 0.3f, tamano.y / 2 - 0.3f}, {1.35f, 1.35f},
+    // Beside the card's top right corner: 1.35 units across (97 px at 720p).
+    auto* leer = Sprite(s, "BotonLeer", "shape:circle", {tamano.x / 2 + 0.9f, tamano.y / 2 - 0.75f}, {1.35f, 1.35f},
                         root->transform(), OrdenTarjeta + 3);
     leer->color = Morado;
     Sprite(s, "Altavoz", "emoji:🔊", {0, 0}, {0.8f, 0.8f}, leer->transform(), OrdenTarjeta + 4);

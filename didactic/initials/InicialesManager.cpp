@@ -191,7 +191,7 @@ engine::Routine InicialesManager::GameLoop()
         if (auto* tarjeta = TarjetaIniciales::Instance()) {
             tarjeta->MostrarConLetraHighlight(imagen ? imagen->Image : std::string(), nombreLocalizado, isUpper, letraCorrecta,
                                               highlightColor, jugandoContiene);
-            AjustarPalabra(tarjeta, nombreLocalizado, TamanoNombre);
+            AjustarPalabra(tarjeta, isUpper ? engine::Unicode::ToUpper(nombreLocalizado) : nombreLocalizado, TamanoNombre);
         }
         if (!numero) {
             VoiceManager::TTSRead(nombreLocalizado);
