@@ -117,6 +117,9 @@ TarjetaIniciales* TarjetaGrande(Scene& s, Vec2 at, Vec2 tamano)
     auto* panel = Sprite(s, "Panel", "shape:rounded", {0, 0}, tamano, root->transform(), OrdenTarjeta + 1);
     panel->sliceBorderPx = 48;
     panel->sliceUnits = 0.45f;
+    // The whole card reads its word when touched, as its button does.
+    panel->gameObject()->AddComponent<BoxCollider2D>(tamano);
+    panel->gameObject()->AddComponent<BotonLeer>();
     const float lado = std::min(tamano.x * 0.62f, tamano.y * 0.56f);
     tarjeta->Muestra = Sprite(s, "Imagen", "", {0, tamano.y * 0.12f}, {lado, lado}, root->transform(), OrdenTarjeta + 2);
     auto* palabra = Text(s, "NombreMuestra", "", {0, -tamano.y * 0.34f}, 0.9f, Tinta, root->transform(), OrdenTarjeta + 2);

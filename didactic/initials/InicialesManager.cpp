@@ -12,6 +12,7 @@
 #include "core/LocalizationManager.h"
 #include "core/MusicManager.h"
 #include "core/VoiceManager.h"
+#include "didactic/card/BotonLeer.h"
 #include "didactic/card/TarjetaIniciales.h"
 #include "didactic/frame/MarcadorRondas.h"
 #include "didactic/initials/AjustePalabra.h"
@@ -147,6 +148,10 @@ engine::Routine InicialesManager::GameLoop()
         if (auto* t = TextoTitulo.Get())
             t->SetText(LocalizationManager::Localize(Textos::CuantasManzanas));
         ForceNoEasyMode();
+        // The card's read-aloud button would say the number the child is asked to count.
+        if (auto* tarjeta = TarjetaIniciales::Instance())
+            for (auto* leer : tarjeta->gameObject()->GetComponentsInChildren<BotonLeer>())
+                leer->gameObject()->SetActive(false);
     } else {
         if (GameManager::IsRussian())
             if (auto fuente = LocalizationManager::ObtenerFuenteTMPRO())

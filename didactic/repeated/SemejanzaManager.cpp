@@ -2,6 +2,7 @@
 #include "didactic/repeated/SemejanzaManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AnalyticsManager.h"
 #include "core/DatosJuego.h"
@@ -11,11 +12,13 @@
 #include "core/MusicManager.h"
 #include "core/VoiceManager.h"
 #include "didactic/frame/MarcadorRondas.h"
+#include "didactic/repeated/LetraSemejanzas.h"
 #include "didactic/repeated/TarjetaSemejanzas.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -243,4 +246,27 @@ void SemejanzaManager::Inspect(engine::JsonWriter& out) const
     out.Field("repetida", repetida);
     out.Field("rondaVerdadera", rondaVerdadera);
     out.Field("NivelSemejanzas", DatosJuego::NivelSemejanzas());
+    // Where the repeated letter and a wrong one of card 1 stand, as points of the 1280×720
+    // reference screen: what a script touches.
+    auto* camera = engine::Camera::main();
+    auto* tarjeta = tarjetas.empty() ? nullptr : tarjetas[0].Get();
+    if (!camera || !tarjeta)
+        return;
+    auto punto = [&](const char* nombre, LetraSemejanzas* l) {
+        engine::Vec3 w = l->transform()->position();
+        engine::Vec2 p = engine::Camera::OutputToReference(camera->WorldToScreen({w.x, w.y}));
+        out.BeginArray(nombre).Value(double(std::lround(p.x))).Value(double(std::lround(p.y))).EndArray();
+    };
+    bool otra = false;
+    for (auto& ref : tarjeta->letrasSemejanzas) {
+        auto* l = ref.Get();
+        if (!l || !l->Tocable())
+            continue;
+        if (l->Correcto) {
+            punto("respuesta", l);
+        } else if (!otra) {
+            punto("otra", l);
+            otra = true;
+        }
+    }
 }

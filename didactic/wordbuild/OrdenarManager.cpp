@@ -2,6 +2,7 @@
 #include "didactic/wordbuild/OrdenarManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "core/AnalyticsManager.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Unicode.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/render/Camera.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -226,4 +228,28 @@ void OrdenarManager::Inspect(engine::JsonWriter& out) const
     out.Field("numeroLetras", numeroLetras);
     out.Field("letrasColocadas", letrasColocadas);
     out.Field("rondasAcertadas", rondasAcertadas);
+    // The next tile at rest and an open slot of its letter, as points of the 1280×720 reference
+    // screen: what a script drags.
+    auto* camera = engine::Camera::main();
+    if (!camera)
+        return;
+    auto punto = [&](engine::Vec3 w) {
+        engine::Vec2 p = engine::Camera::OutputToReference(camera->WorldToScreen({w.x, w.y}));
+        out.Value(double(std::lround(p.x))).Value(double(std::lround(p.y)));
+    };
+    for (int k = 0; k < numeroLetras && k < int(letrasMoviles.size()); ++k) {
+        auto* ficha = letrasMoviles[size_t(k)].Get();
+        if (!ficha || !ficha->active)
+            continue;
+        for (int h = 0; h < numeroLetras && h < int(huecosLetra.size()); ++h) {
+            auto* hueco = huecosLetra[size_t(h)].Get();
+            if (hueco && !hueco->solved && hueco->Letter() == ficha->Letter()) {
+                out.BeginArray("siguiente");
+                punto(ficha->transform()->position());
+                punto(hueco->transform()->position());
+                out.EndArray();
+                return;
+            }
+        }
+    }
 }

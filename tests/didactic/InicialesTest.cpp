@@ -148,6 +148,7 @@ TEST_F(InicialesTest, ADigitAsksForApplesTwiceShowsAnotherNumberAndHasNoEasyMode
         otras += !c;
     EXPECT_EQ(otras, 2);
     EXPECT_FALSE(manager->botonFacilIniciales->gameObject()->activeSelf());
+    EXPECT_EQ(scene().Find("BotonLeer"), nullptr) << "the card would say the number to count";
     EXPECT_EQ(Marks(), "GGGG");
 }
 
@@ -193,6 +194,17 @@ TEST_F(InicialesTest, ALetterWordsRarelyBeginWithIsAskedAsContained)
         (coincide ? vistaPropia : vistaOtra) = true;
     }
     EXPECT_TRUE(vistaOtra && vistaPropia);
+}
+
+TEST_F(InicialesTest, TouchingTheCardReadsItsWord)
+{
+    Play("t");
+    WaitForRound();
+    Tap(scene().Find("BotonLeerInstrucciones"));
+    ASSERT_NE(VoiceManager::lastSpoken(), manager->nombreLocalizado);
+    Tap(TarjetaIniciales::Instance()->gameObject());
+    EXPECT_EQ(VoiceManager::lastSpoken(), manager->nombreLocalizado);
+    EXPECT_FALSE(manager->Respondida());
 }
 
 TEST_F(InicialesTest, EasyModeShowsTheWordFromTheStartAndIsRemembered)
