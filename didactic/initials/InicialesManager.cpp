@@ -64,6 +64,17 @@ int Sacar(std::vector<int>& numeros)
 
 } // namespace
 
+std::string InicialesManager::TituloContiene(const std::string& letra)
+{
+    // The question leaves the letter's place before its question mark: "¿Contiene la letra ?".
+    std::string titulo = LocalizationManager::Localize(Textos::TituloContiene);
+    const size_t hueco = titulo.rfind(" ?");
+    if (hueco == std::string::npos)
+        return titulo;
+    const bool espacio = LocalizationManager::Language() == "fr";
+    return titulo.substr(0, hueco) + " " + letra + (espacio ? " ?" : "?") + titulo.substr(hueco + 2);
+}
+
 InicialesManager::~InicialesManager()
 {
     if (s_instance == this)
@@ -157,7 +168,7 @@ engine::Routine InicialesManager::GameLoop()
             if (auto fuente = LocalizationManager::ObtenerFuenteTMPRO())
                 ChangeFontAndMaterial(TextoTitulo.Get(), *fuente, MaterialFuenteActual());
         if (auto* t = TextoTitulo.Get())
-            t->SetText(LocalizationManager::Localize(jugandoContiene ? Textos::TituloContiene : Textos::TituloEmpieza));
+            t->SetText(jugandoContiene ? TituloContiene(letraFija) : LocalizationManager::Localize(Textos::TituloEmpieza));
     }
     const bool isUpper = letraFija == engine::Unicode::ToUpper(letraFija);
     ReadInstructions();

@@ -61,6 +61,8 @@ public:
     // From a letter button; respuesta is that button's OpcionCorrecta.
     void LetraPulsada(bool respuesta);
     bool Respondida() const { return rondaAcertada || rondaFallada; }
+    // The title of the contains question, with the letter in its place.
+    static std::string TituloContiene(const std::string& letra);
 
 protected:
     void Start() override;

@@ -174,7 +174,7 @@ TEST_F(InicialesTest, ALetterWordsRarelyBeginWithIsAskedAsContained)
     const std::string rara = ImagesManager::RareInitials().front();
     Play(rara);
     EXPECT_TRUE(manager->jugandoContiene);
-    EXPECT_EQ(manager->TextoTitulo->text(), "¿Contiene la letra ?");
+    EXPECT_EQ(manager->TextoTitulo->text(), "¿Contiene la letra " + rara + "?");
     bool vistaOtra = false, vistaPropia = false;
     for (int i = 0; i < 8 && !(vistaOtra && vistaPropia); ++i) {
         WaitForRound();
@@ -242,14 +242,15 @@ TEST_F(InicialesPageTest, Pages)
     struct Case {
         const char* letra;
         const char* idioma;
-    } cases[] = {{"M", "es"}, {"b", "de"}, {"м", "ru"}, {"4", "es"}};
+    } cases[] = {{"M", "es"}, {"b", "de"}, {"м", "ru"}, {"4", "es"}, {"y", "es"}};
     for (auto& c : cases) {
         Play(c.letra, c.idioma);
         WaitForRound();
-        Shot(std::string("iniciales-") + c.idioma + "-" + (GameManager::IsANumber(c.letra) ? "digito" : "pregunta"));
+        const std::string nombre = std::string("iniciales-") + c.idioma + "-" + (GameManager::IsANumber(c.letra) ? "digito" : manager->jugandoContiene ? "contiene" : "pregunta");
+        Shot(nombre);
         Tap(Button(manager->respuestaCorrecta)->gameObject());
         Advance(1.2);
-        Shot(std::string("iniciales-") + c.idioma + "-" + (GameManager::IsANumber(c.letra) ? "digito" : "pregunta") + "-respuesta");
+        Shot(nombre + "-respuesta");
     }
 }
 
