@@ -3,6 +3,7 @@
 #include "scenes/InicialesScene.h"
 
 #include "core/GameManager.h"
+#include "core/LocalizationManager.h"
 #include "didactic/card/BotonLeer.h"
 #include "didactic/card/TarjetaIniciales.h"
 #include "didactic/frame/BotonDidacticoAtras.h"
@@ -66,6 +67,7 @@ void BuildIniciales(Scene& s)
     managerGo->AddComponent<Animator>()->controller = ControladorManagerDidactico();
     auto* manager = managerGo->AddComponent<InicialesManager>();
     manager->NombreAnalitica = "Iniciales";
+    manager->FuenteLigada = manager->MaterialFuenteLigada = LocalizationManager::ObtenerFuenteLigada().value_or("Andika");
     manager->highlightColor = Resalte;
 
     auto* titulo = Text(s, "Titulo", "", {-1.1f, 4.25f}, 0.52f, Tinta, nullptr, OrdenMarco);

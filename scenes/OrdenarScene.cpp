@@ -44,6 +44,7 @@ void BuildOrdenar(Scene& s)
     managerGo->AddComponent<Animator>()->controller = ControladorManagerDidactico();
     auto* manager = managerGo->AddComponent<OrdenarManager>();
     manager->NombreAnalitica = "Ordenar";
+    manager->FuenteLigada = manager->MaterialFuenteLigada = LocalizationManager::ObtenerFuenteLigada().value_or("Andika");
 
     auto* titulo = Text(s, "Titulo", LocalizationManager::Localize("Ordena las letras"), {-1.1f, 4.25f}, 0.52f, Tinta, nullptr, 80);
     titulo->maxWidth = 8.0f;

@@ -88,6 +88,7 @@ void BuildSemejanza(Scene& s)
     managerGo->AddComponent<Animator>()->controller = ControladorManagerDidactico();
     auto* manager = managerGo->AddComponent<SemejanzaManager>();
     manager->NombreAnalitica = "Semejanza";
+    manager->FuenteLigada = manager->MaterialFuenteLigada = LocalizationManager::ObtenerFuenteLigada().value_or("Andika");
 
     // The letter practised, big and faint behind everything, in the game's font.
     struct Deco {

@@ -243,10 +243,13 @@ TEST_F(OrdenarPageTest, Pages)
     struct Case {
         const char* letra;
         const char* idioma;
-    } cases[] = {{"m", "es"}, {"B", "de"}, {"Л", "ru"}, {"7", "es"}};
+        bool ligada;
+    } cases[] = {{"m", "es", false}, {"B", "de", false}, {"Л", "ru", false}, {"7", "es", false}, {"r", "es", true}};
     for (auto& c : cases) {
+        DatosJuego::SetLetraLigada(c.ligada);
         Play(c.letra, c.idioma);
-        const std::string nombre = std::string("ordenar-") + c.idioma + (GameManager::IsANumber(c.letra) ? "-digito" : "");
+        const std::string nombre = std::string("ordenar-") + c.idioma + (GameManager::IsANumber(c.letra) ? "-digito" : "") +
+                                   (c.ligada ? "-ligada" : "");
         // One tile in place, one held half way to its slot.
         Drag(Tile(0), Centre(OpenSlotFor(Tile(0)->Letter())->gameObject()));
         auto* slot = OpenSlotFor(Tile(1)->Letter());
