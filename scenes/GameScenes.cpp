@@ -6,6 +6,9 @@
 #include "engine/scene/SceneManager.h"
 #include "scenes/CaligrafiaScene.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/InicialesScene.h"
+#include "scenes/OrdenarScene.h"
+#include "scenes/SemejanzaScene.h"
 #include "scenes/LevelElements.h"
 #include "scenes/MenuScene.h"
 #include "scenes/StartupScenes.h"
@@ -29,6 +32,9 @@ void RegisterGameScenes()
     RegisterTransformacionScene();
     RegisterCreditosScene();
     RegisterEleccionNivelScene();
+    RegisterInicialesScene();
+    RegisterSemejanzaScene();
+    RegisterOrdenarScene();
 }
 
 engine::AppConfig GameAppConfig()
