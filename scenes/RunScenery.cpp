@@ -154,8 +154,6 @@ GameObject* Tira(Scene& s, Transform* fondo, const std::string& name, float para
         medida->color = Color::Clear();
         medida->sortingLayerName = "Background";
         relleno(tramo->transform(), k);
-        // A tile never changes as it scrolls: painted once, it costs one picture a frame.
-        tramo->AddComponent<RenderCache>();
     }
     return tira;
 }
@@ -411,9 +409,14 @@ void Castillo(Scene& s, Transform* f, float suelo)
 {
     const Color arcoiris[] = {Color::Hex(0xff9a9a), Color::Hex(0xffc58a), Color::Hex(0xffe58f),
                               Color::Hex(0xa5e49a), Color::Hex(0x94ccff), Color::Hex(0xbfa6ff)};
+    // Six huge rings that never move: painted once, above the ground that hides their lower half.
+    auto* arco = s.CreateObject("ArcoirisFijo", f);
+    auto* pintado = arco->AddComponent<RenderCache>();
+    pintado->clip = {-10, -3.6f, 20, 9.5f};
     for (int i = 0; i < 6; ++i) {
         float d = 15.5f - float(i) * 0.72f;
-        Pieza(s, f, "Arcoiris", "shape:ring", {-0.8f, -2.6f}, {d, d}, arcoiris[i].WithAlpha(0.8f), OrdenArcoiris + i, "Sky");
+        Pieza(s, arco->transform(), "Arcoiris", "shape:ring", {-0.8f, -2.6f}, {d, d}, arcoiris[i].WithAlpha(0.8f),
+              OrdenArcoiris + i, "Sky");
     }
     Tira(s, f, "Lejos", ParallaxLejos, [&](Transform* t, int k) {
         Colinas c{-1.5f, -3.0f, Color::Hex(0xb5acdf), {}};

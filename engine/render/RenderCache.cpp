@@ -2,6 +2,7 @@
 #include "engine/render/RenderCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/render/Graphics.h"
@@ -85,10 +86,10 @@ void RenderCache::LetGo()
         if (auto* r = ref.Get())
             r->drawnByGroup = false;
     _held.clear();
-    if (_baked)
-        if (auto* b = Graphics::backend())
-            b->ReleaseBake(_baked);
-    _baked = 0;
+    if (auto* b = Graphics::backend())
+        for (const Column& column : _columns)
+            b->ReleaseBake(column.id);
+    _columns.clear();
     _hash = 0;
 }
 
@@ -110,30 +111,56 @@ void RenderCache::Draw(DrawList& list)
             Vec2 p = c.transform.Apply(corner);
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
-    const Rect area{x0, y0, x1 - x0, y1 - y0};
-    const uint64_t hash = HashCommands(_local) ^ (uint64_t(std::hash<float>{}(area.w)) << 1);
-    if (!_baked || hash != _hash) {
-        SpriteId baked = backend->Bake(_baked, _local, area);
-        if (!baked) {
+    if (clip.w > 0 && clip.h > 0) {
+        x0 = std::max(x0, clip.x), y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.w), y1 = std::min(y1, clip.y + clip.h);
+        if (x1 <= x0 || y1 <= y0) {
             LetGo();
             return;
         }
-        _baked = baked;
+    }
+    const Rect area{x0, y0, x1 - x0, y1 - y0};
+    const uint64_t hash = HashCommands(_local) ^ (uint64_t(std::hash<float>{}(area.w)) << 1);
+    const int count = std::max(1, int(std::ceil(area.w / std::max(columnUnits, 0.01f) - 0.01f)));
+    if (_columns.size() != size_t(count) || hash != _hash) {
+        const float width = area.w / float(count);
+        // Each column reaches a hair into the next, so whole-pixel placing never opens a gap.
+        const float overlap = width * 0.01f;
+        std::vector<Column> columns(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            Column& column = columns[size_t(k)];
+            column.area = {area.x + float(k) * width, area.y, width + (k + 1 < count ? overlap : 0), area.h};
+            const SpriteId previous = size_t(k) < _columns.size() ? _columns[size_t(k)].id : 0;
+            column.id = backend->Bake(previous, _local, column.area);
+            if (!column.id) {
+                for (int j = 0; j < k; ++j)
+                    if (columns[size_t(j)].id != (size_t(j) < _columns.size() ? _columns[size_t(j)].id : 0))
+                        backend->ReleaseBake(columns[size_t(j)].id);
+                LetGo();
+                return;
+            }
+        }
+        for (size_t k = columns.size(); k < _columns.size(); ++k)
+            backend->ReleaseBake(_columns[k].id);
+        _columns = std::move(columns);
         _hash = hash;
         ++_paints;
     }
     Hold(parts);
-    DrawCommand c;
-    c.kind = DrawKind::Sprite;
-    c.space = DrawSpace::World;
-    c.sprite = _baked;
-    c.sortingLayer = _local.commands.front().sortingLayer;
-    c.orderInLayer = _local.commands.front().orderInLayer;
-    c.transform = transform()->LocalToWorld() * Affine::Translate({area.x + area.w * 0.5f, area.y + area.h * 0.5f}) *
-                  Affine::Scale({area.w, area.h});
-    c.size = {area.w, area.h};
-    c.sequence = uint32_t(list.commands.size());
-    list.commands.push_back(c);
+    const Affine world = transform()->LocalToWorld();
+    for (const Column& column : _columns) {
+        DrawCommand c;
+        c.kind = DrawKind::Sprite;
+        c.space = DrawSpace::World;
+        c.sprite = column.id;
+        c.sortingLayer = _local.commands.front().sortingLayer;
+        c.orderInLayer = _local.commands.front().orderInLayer;
+        c.transform = world * Affine::Translate({column.area.x + column.area.w * 0.5f, column.area.y + column.area.h * 0.5f}) *
+                      Affine::Scale({column.area.w, column.area.h});
+        c.size = {column.area.w, column.area.h};
+        c.sequence = uint32_t(list.commands.size());
+        list.commands.push_back(c);
+    }
 }
 
 } // namespace engine

@@ -23,6 +23,13 @@ class SpriteRenderer;
 // draw themselves.
 class RenderCache : public Renderer {
 public:
+    // The group is painted in columns this wide (world units): only the columns in sight keep a
+    // texture, so a long tile scrolling past holds little more than the screen's width.
+    float columnUnits = 4;
+    // When set (w > 0): only this part of the group, in its own units, is painted and drawn
+    // (a rainbow whose lower half always lies under the ground).
+    Rect clip{0, 0, 0, 0};
+
     void Draw(DrawList& list) override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -30,16 +37,20 @@ public:
 
     // How often the group was painted (tests and benchmarks).
     int paints() const { return _paints; }
-    bool active() const { return _baked != 0; }
+    bool active() const { return !_columns.empty(); }
 
 private:
     bool Gather(std::vector<SpriteRenderer*>& parts);
     void Hold(const std::vector<SpriteRenderer*>& parts);
     void LetGo();
 
+    struct Column {
+        SpriteId id = 0;
+        Rect area;  // in the group's units
+    };
     DrawList _local;
     std::vector<Ref<SpriteRenderer>> _held;
-    SpriteId _baked = 0;
+    std::vector<Column> _columns;
     uint64_t _hash = 0;
     int _paints = 0;
 };

@@ -108,6 +108,9 @@ void BM_RunEndingWindowFrame(benchmark::State& state)
         e->Render(true);
     }
     state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
+    // ABRA_BENCH_SHOTS=DIR keeps a picture of each witch's ending, to compare renderers by eye.
+    if (const char* dir = std::getenv("ABRA_BENCH_SHOTS"); dir && *dir)
+        e->Screenshot(std::string(dir) + "/ending-witch" + std::to_string(state.range(0)) + ".png");
     if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e->renderer())) {
         const engine::sdl::FrameStats& f = sdl->LastFrame();
         state.counters["batches"] = f.batches;

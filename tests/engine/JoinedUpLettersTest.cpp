@@ -87,7 +87,7 @@ TEST_F(JoinedUpLettersTest, StrokesAreAsBoldAsPrint)
             RgbaImage written = layout.Rasterise(layout.Layout(joined));
             Save(written, std::string(lang) + "-" + letter);
             // Joined-up letters are wider and loopier than print, so their box is emptier: half
-            // of print's ink share is a stroke a child reads as easily (the thin face had a fifth).
+            // of print's ink share is a stroke a child reads as easily.
             EXPECT_GT(Ink(written), 0.5 * Ink(printed)) << lang << " " << letter;
         }
     }

@@ -193,31 +193,35 @@ protected:
 
 TEST_F(RenderCacheTest, TheGroupDrawsOnePictureWhereItsSpritesWereAndPaintsOnlyOnChange)
 {
+    cache->columnUnits = 4;
     DrawList list = Frame();
-    ASSERT_EQ(list.commands.size(), 1u) << "the sprites leave their drawing to the group";
-    EXPECT_EQ(painter.bakes, 1);
+    // The three circles span 6 units: two columns of 3, and the sprites leave their drawing to them.
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(painter.bakes, 2);
     EXPECT_EQ(painter.lastCommands, 3u);
-    const DrawCommand& group = list.commands[0];
-    EXPECT_EQ(group.sortingLayer, Graphics::SortingLayer("Background"));
-    EXPECT_EQ(group.orderInLayer, 10) << "drawn at the lowest order of the group";
-    // The picture covers the three circles: x 2..8, y 0.5..1.5 in the world.
-    Vec2 lo = group.transform.Apply({-0.5f, -0.5f}), hi = group.transform.Apply({0.5f, 0.5f});
+    for (const DrawCommand& column : list.commands) {
+        EXPECT_EQ(column.sortingLayer, Graphics::SortingLayer("Background"));
+        EXPECT_EQ(column.orderInLayer, 10) << "drawn at the lowest order of the group";
+    }
+    // Together the columns cover the circles: x 2..8, y 0.5..1.5 in the world, without a gap.
+    Vec2 lo = list.commands[0].transform.Apply({-0.5f, -0.5f}), hi = list.commands[1].transform.Apply({0.5f, 0.5f});
     EXPECT_NEAR(lo.x, 2, 1e-4);
     EXPECT_NEAR(hi.x, 8, 1e-4);
     EXPECT_NEAR(lo.y, 0.5f, 1e-4);
     EXPECT_NEAR(hi.y, 1.5f, 1e-4);
+    EXPECT_GE(list.commands[0].transform.Apply({0.5f, 0}).x, list.commands[1].transform.Apply({-0.5f, 0}).x);
 
     // Moving the whole group (a strip scrolling) paints nothing again.
     tile->transform()->SetLocalPosition({-3, 0, 0});
     list = Frame();
-    EXPECT_EQ(painter.bakes, 1);
+    EXPECT_EQ(painter.bakes, 2);
     EXPECT_NEAR(list.commands[0].transform.Apply({-0.5f, 0}).x, -6, 1e-4);
     // A sprite changing does.
     parts[1]->color = Color::Hex(0xff0000);
     Frame();
-    EXPECT_EQ(painter.bakes, 2);
+    EXPECT_EQ(painter.bakes, 4);
     Frame();
-    EXPECT_EQ(painter.bakes, 2);
+    EXPECT_EQ(painter.bakes, 4);
 }
 
 TEST_F(RenderCacheTest, SpritesDrawThemselvesWhenTheGroupCannotBePainted)
@@ -227,14 +231,14 @@ TEST_F(RenderCacheTest, SpritesDrawThemselvesWhenTheGroupCannotBePainted)
     painter.canBake = false;
     DrawList list = Frame();
     EXPECT_EQ(list.commands.size(), 3u);
-    EXPECT_EQ(painter.releases, 1);
+    EXPECT_EQ(painter.releases, 2) << "both columns";
     // Nor can a group spread over two sorting layers.
     painter.canBake = true;
     parts[2]->sortingLayerName = "Foreground";
     EXPECT_EQ(Frame().commands.size(), 3u);
     // Switched off, the group hands its sprites back.
     parts[2]->sortingLayerName = "Background";
-    EXPECT_EQ(Frame().commands.size(), 1u);
+    EXPECT_EQ(Frame().commands.size(), 2u);
     cache->SetEnabled(false);
     DrawList after;
     for (auto* p : parts)

@@ -28,8 +28,9 @@ constexpr int ApplePx = 96;
 // Text ids carry this bit so they never collide with registered images; painted groups the next.
 constexpr SpriteId TextIdBit = 0x80000000u;
 constexpr SpriteId BakeIdBit = 0x40000000u;
-// A painted group not drawn for this many frames gives its texture back (painted again on sight).
-constexpr long long BakeKeepFrames = 90;
+// A painted column out of sight for this many frames gives its texture back (painted again when
+// it comes back): only what is on screen holds pixels.
+constexpr long long BakeKeepFrames = 30;
 constexpr int MaxBakePx = 4096;
 // 1024² pages (4 MiB each) opened as needed: a scene pays for the pictures it uses, where one
 // 2048² page would cost 16 MiB up front. About 45 emoji at their full strike fit a page.
@@ -117,6 +118,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
             }
             backend->_ownsVideo = true;
         }
+        // Without a GPU, Mesa's llvmpipe fills pixels with a thread per core; on these machines
+        // more than two cost CPU and memory (each its own tiles) and barely shorten a frame.
+        // Set before the first OpenGL context; a value the user gave stays.
+        setenv("LP_NUM_THREADS", "2", 0);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
