@@ -830,79 +830,11 @@ void BuildMenu(Scene& s)
     managerGo->SetActive(true);
 }
 
-// ---- Stand-ins of the scenes the menu leads to.
-
-// An exercise until its game exists: the letter, and a tick that counts as a win.
-class EjercicioProvisional : public Component {
-public:
-    void OnTouchUp(bool over) override
-    {
-        if (!over)
-            return;
-        // A win: in the story the run follows; in the didactic zone, back to the menu.
-        CancelInvoke();
-        if (!GameManager::ZonaDidactica) {
-            SceneManager::LoadScene(Escenas::Gameplay);
-        } else {
-            if (auto* gm = GameManager::Instance())
-                gm->GuardarPuntuacion(-2);
-            SceneManager::LoadScene(Escenas::Menu);
-        }
-    }
-    const char* TypeName() const override { return "EjercicioProvisional"; }
-};
-
-// Leaves an exercise by its back path.
-class AtrasEjercicio : public Component {
-public:
-    void Update() override
-    {
-        if (Input::GetBackKeyDown())
-            Salir();
-    }
-    void OnTouchUp(bool over) override
-    {
-        if (over)
-            Salir();
-    }
-    void Salir()
-    {
-        if (auto* gm = GameManager::Instance()) {
-            gm->GuardarPuntuacion(0);
-            gm->GuardarEstrellas(0);
-            if (GameManager::ZonaDidactica)
-                gm->GuardarPuntuacion(-2);
-        }
-        SceneManager::LoadScene(Escenas::Menu);
-    }
-    const char* TypeName() const override { return "AtrasEjercicio"; }
-};
-
-void BuildEjercicio(Scene& s, const char* titulo, const char* icono)
-{
-    MainCamera(s, Paleta::Crema);
-    Sky(s, Color::Hex(0xffe9f3), Color::Hex(0xfff6e0));
-    Letrero(s, "Titulo", nullptr, titulo, {0, 3.4f}, 0.9f, Paleta::Violeta, 2);
-    Dibujo(s, "Icono", nullptr, icono, {-4.5f, 0.3f}, {2.6f, 2.6f}, 2);
-    auto* letra = Letrero(s, "Letra", nullptr, GameManager::LetraCorrectaGameplay(), {0, 0.3f}, 3.2f, Paleta::Violeta, 3,
-                          "Default", false);
-    letra->SetMaterial("Andika-Bold Outline");
-    auto* hecho = BotonRedondo(s, "BotonHecho", nullptr, {4.8f, -2.6f}, 1.1f, Paleta::Verde, "emoji:✔️", 4);
-    hecho->AddComponent<EjercicioProvisional>();
-    auto* atras = BotonRedondo(s, "BotonDidacticoAtras", nullptr, {-8.0f, 4.0f}, 0.7f, Paleta::Rojo, "shape:arrow", 4);
-    atras->transform()->Find("Icono")->SetLocalEulerAngles({0, 0, 180});
-    atras->AddComponent<AtrasEjercicio>();
-    s.CreateObject("MusicaPuzzle")->AddComponent<MusicaEscena>(std::string(Sonidos::Puzzle));
-}
-
 } // namespace
 
 void RegisterMenuScenes()
 {
     SceneManager::Register(std::string(Escenas::Menu), BuildMenu);
-    SceneManager::Register(std::string(Escenas::Iniciales), [](Scene& s) { BuildEjercicio(s, "Primera letra", "emoji:🔤"); });
-    SceneManager::Register(std::string(Escenas::Semejanza), [](Scene& s) { BuildEjercicio(s, "Parejas", "emoji:🃏"); });
-    SceneManager::Register(std::string(Escenas::Ordenar), [](Scene& s) { BuildEjercicio(s, "Formar palabras", "emoji:🧩"); });
 }
 
 } // namespace scenes

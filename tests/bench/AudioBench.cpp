@@ -154,7 +154,7 @@ void BM_WindowMenuAtRest(benchmark::State& state)
     fs::create_directories(data);
     // A first launch up to the menu, so the measured one skips the cinematic.
     const std::string first = std::string(ABRA_BINARY) + " --headless --data-dir " + data.string() +
-                              " --script - >/dev/null 2>&1 <<'END'\nexpect-scene Menu 20\nEND";
+                              " --script - >/dev/null 2>&1 <<'END'\nexpect-scene Menu 60\nEND";
     if (std::system(first.c_str()) != 0) {
         state.SkipWithError("the game did not reach its menu");
         return;

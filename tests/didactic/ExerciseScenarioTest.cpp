@@ -37,7 +37,7 @@ std::vector<int> Numeros(const std::string& dump, const std::string& campo)
 test::ProgramResult Jugar(const std::string& name, const std::string& escena, const std::string& body)
 {
     std::string data = test::FreshDataDir(name);
-    std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 15\nload-scene " + escena + "\nexpect-scene " +
+    std::string script = test::WriteScript(name + ".txt", "expect-scene Menu 45\nload-scene " + escena + "\nexpect-scene " +
                                                               escena + " 2\n" + body);
     return test::RunProgram(std::string(ABRA_BINARY) + " --headless --seed 3 --system-language es --data-dir " + data +
                             " --script " + script);

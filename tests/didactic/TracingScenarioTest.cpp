@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "support/RunProgram.h"
-#include "support/Tracing.h"
+#include "support/Playthrough.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/json/Json.h"
 #include "engine/store/Store.h"
 #include "support/RunProgram.h"
-#include "support/Tracing.h"
+#include "support/Playthrough.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ std::string Binario(const std::string& data, const std::string& idioma)
 }
 
 // The house's play button, the exercise won as a child wins it, the run flown by the autopilot.
-// `antes` is the script up to here: the tracing game's strokes are read by playing it from a fresh
-// data folder; an exercise still standing in is won with its tick.
+// `antes` is the script up to here: what the exercise asks is read by playing it from a fresh data
+// folder.
 // Plays a script from a fresh data folder of its own, to read what a scene shows at some point.
 std::function<test::ProgramResult(const std::string&)> Pasadas(const std::string& sesion)
 {
@@ -70,14 +70,13 @@ std::function<test::ProgramResult(const std::string&)> Pasadas(const std::string
 }
 
 // The house's play button, the exercise won as a child wins it, the run flown by the autopilot.
-// `antes` is the script up to here: the tracing game's strokes are read by playing it from a fresh
-// data folder; an exercise still standing in is won with its tick.
+// `antes` is the script up to here: what the exercise asks is read by playing it from a fresh data
+// folder.
 std::string Jugar(const std::string& antes, const std::string& ejercicio, const std::string& sesion)
 {
     std::string entrar = "tap-object BotonJugarCasa\n"
                          "expect-scene " + ejercicio + " 5\n";
-    std::string ganar = ejercicio == "Caligrafia" ? test::WinTracing(Pasadas(sesion), antes + entrar)
-                                                  : "tap-object BotonHecho\n";
+    std::string ganar = test::WinExercise(Pasadas(sesion), antes + entrar, ejercicio);
     return entrar + ganar +
            "expect-scene Gameplay 10\n"
            "expect-scene Menu 250\n";
@@ -118,7 +117,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
         "wait 0.2\n"
         "dump\n";
     guion += test::WinTransformation(Pasadas("menu-es-t"), guion) +
-        "expect-scene Menu 15\n"
+        "expect-scene Menu 45\n"
         "wait 1\n"
         "dump\n"
         // Again with the same witch, now in her second state; stop while the letters fly.

@@ -1,5 +1,6 @@
-// Abracadino — the tracing game played through the binary: its strokes are read from `dump` (the
-// active stroke's checkpoints as reference-screen points) and traced with raw touches.
+// Abracadino — the scenes a child plays through, played through the binary as a child would: what
+// to touch is read from `dump` (the tracing game's strokes, where an answer stands, the offered
+// piece) by playing the same script from a fresh data folder, then touched or dragged.
 #pragma once
 
 #include <cstdlib>
@@ -97,6 +98,80 @@ inline std::string WinTransformation(const std::function<ProgramResult(const std
         s << "drag-object " << mundo << "/Parte" << estado << "_" << k << " " << mundo << "/Bruja" << bruja
           << " 0.6\nwait 1.5\n";
     return s.str();
+}
+
+} // namespace test
+
+namespace test {
+
+// The numbers of an array field of a dump ("respuesta":[206,419]).
+inline std::vector<int> DumpNumbers(const std::string& dump, const std::string& field)
+{
+    std::vector<int> out;
+    auto at = dump.find("\"" + field + "\":[");
+    if (at == std::string::npos)
+        return out;
+    at += field.size() + 4;
+    std::istringstream in(dump.substr(at, dump.find(']', at) - at));
+    for (std::string n; std::getline(in, n, ',');)
+        out.push_back(std::stoi(n));
+    return out;
+}
+
+// The initials game: each round, the button that says whether the word has the letter.
+inline std::string WinInitials(const std::function<ProgramResult(const std::string&)>& run, const std::string& before)
+{
+    std::string played = "wait 5.5\n";
+    for (int round = 0; round < 4; ++round) {
+        std::string dump = LastDump(run(before + played + "dump\n").out);
+        if (dump.find("\"respondida\":false") == std::string::npos)
+            break;
+        bool yes = dump.find("\"respuestaCorrecta\":true") != std::string::npos;
+        played += std::string("tap-object ") + (yes ? "OpcionIzquierda" : "OpcionDerecha") + "\nwait 5.5\n";
+    }
+    return played;
+}
+
+// The repeated-letter game: each round, the letter found on both cards.
+inline std::string WinRepeated(const std::function<ProgramResult(const std::string&)>& run, const std::string& before)
+{
+    std::string played = "wait 4.5\n";
+    for (int round = 0; round < 8; ++round) {
+        auto answer = DumpNumbers(LastDump(run(before + played + "dump\n").out), "respuesta");
+        if (answer.size() != 2)
+            break;
+        played += "tap " + std::to_string(answer[0]) + " " + std::to_string(answer[1]) + "\nwait 3.6\n";
+    }
+    return played;
+}
+
+// The word-building game: each tile dragged onto its slot.
+inline std::string WinWordBuilding(const std::function<ProgramResult(const std::string&)>& run,
+                                   const std::string& before)
+{
+    std::string played = "wait 5\n";
+    for (int i = 0; i < 10; ++i) {
+        auto next = DumpNumbers(LastDump(run(before + played + "dump\n").out), "siguiente");
+        if (next.size() != 4)
+            break;
+        std::ostringstream drag;
+        drag << "drag " << next[0] << " " << next[1] << " " << next[2] << " " << next[3] << " 0.4\nwait 0.5\n";
+        played += drag.str();
+    }
+    return played;
+}
+
+// Whichever exercise `before` leaves just loaded, won.
+inline std::string WinExercise(const std::function<ProgramResult(const std::string&)>& run, const std::string& before,
+                               const std::string& scene)
+{
+    if (scene == "Caligrafia")
+        return WinTracing(run, before);
+    if (scene == "Iniciales")
+        return WinInitials(run, before);
+    if (scene == "Semejanza")
+        return WinRepeated(run, before);
+    return WinWordBuilding(run, before);
 }
 
 } // namespace test
