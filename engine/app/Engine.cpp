@@ -246,7 +246,7 @@ void Engine::RunFrames(int n)
             double start = host::Now();
             PumpEvents();
             Step(FixedStep);
-            Render();
+            RenderIfChanged();
             host::Sleep(FixedStep - (host::Now() - start));
         } else {
             Step(FixedStep);
@@ -321,6 +321,20 @@ uint64_t HashList(const DrawList& list, const View& view)
     return h;
 }
 } // namespace
+
+bool Engine::RenderIfChanged()
+{
+    // Once the picture has stood still for a second, look for a change only every fourth frame:
+    // a change then shows within 1/15 s, input is answered at once, and a game left alone spends
+    // next to nothing on building frames that would not be drawn.
+    if (_stillFrames >= StillAfterFrames && _stillFrames % StillStride != 0) {
+        ++_stillFrames;
+        return false;
+    }
+    bool drawn = Render();
+    _stillFrames = drawn ? 0 : _stillFrames + 1;
+    return drawn;
+}
 
 bool Engine::Render(bool force)
 {
@@ -402,6 +416,8 @@ bool Engine::PumpEvents()
     host::Pumped pumped = host::PumpEvents(w, h);
     if (pumped.redraw)
         _hasDrawn = false; // draw again even if the scene did not change
+    if (pumped.redraw || pumped.input)
+        _stillFrames = 0;
     if (pumped.quit)
         Platform::Quit();
     return !pumped.quit;
@@ -433,7 +449,7 @@ int Engine::RunWindowLoop()
         double dt = std::min(start - last, 0.1);
         last = start;
         Step(dt);
-        Render();
+        RenderIfChanged();
         // Pace to 60 frames a second without spinning.
         host::Sleep(FixedStep - (host::Now() - start));
     }

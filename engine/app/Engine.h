@@ -60,6 +60,8 @@ public:
     // Builds this frame's draw list and submits it when anything changed (or when forced).
     // Returns whether it drew.
     bool Render(bool force = false);
+    // Render, for the window's loop: a picture that has stood still is looked at less often.
+    bool RenderIfChanged();
     bool Screenshot(const std::string& path);
 
     // The window's main loop until quit: real time, paced to the display, drawing only changes.
@@ -93,6 +95,10 @@ private:
     DrawList _list;
     uint64_t _lastHash = 0;
     bool _hasDrawn = false;
+    // Frames in a row whose picture did not change (nor any input come in).
+    int _stillFrames = 0;
+    static constexpr int StillAfterFrames = 60;
+    static constexpr int StillStride = 4;
     long long _framesDrawn = 0;
     bool _display = false; // a window's video and events are open
     std::optional<AudioOptions> _deferredAudio;

@@ -15,6 +15,7 @@ void CloseDisplay();
 struct Pumped {
     bool quit = false;   // the window's close button, or the session ending
     bool redraw = false; // the window was resized or uncovered: draw again even if nothing changed
+    bool input = false;  // a key, the mouse or a finger did something
 };
 // outputWidth and outputHeight scale touch positions, which arrive as fractions of the window.
 Pumped PumpEvents(int outputWidth, int outputHeight);

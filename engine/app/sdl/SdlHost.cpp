@@ -27,6 +27,9 @@ Pumped PumpEvents(int w, int h)
     Pumped result;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+            e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP)
+            result.input = true;
         switch (e.type) {
         case SDL_QUIT: result.quit = true; break;
         case SDL_KEYDOWN:
