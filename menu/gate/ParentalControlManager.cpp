@@ -47,6 +47,7 @@ std::string ParentalControlManager::GetStringFromObjective(ParentalControlObject
     case ParentalControlObjective::REVIEW: return LocalizationManager::Localize("Para valorar la app");
     case ParentalControlObjective::MOREGAMES: return LocalizationManager::Localize("Para ver más juegos de Vellumi");
     case ParentalControlObjective::UPDATE: return LocalizationManager::Localize("UPDATE");
+    case ParentalControlObjective::PROGRESS: return LocalizationManager::Localize("Para ver el progreso");
     }
     Log::Error("ParentalControl: No hay texto para este objetivo de control parental " + std::to_string(int(objetivo)));
     return {};
