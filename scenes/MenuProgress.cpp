@@ -45,9 +45,12 @@ void MenuProgress(Scene& s, GameObject* camara, GameObject* pantallaPadres)
     auto* filas = Nodo(s, "FilasProgreso", ct, {0, 2.1f});
     auto* vacio = Letrero(s, "SinProgreso", ct, "Todavía no se ha practicado ninguna letra.", {0, -0.6f}, 0.5f, Lila, 13, Capa);
     vacio->maxWidth = 12;
-    auto* barra = Dibujo(s, "BarraDesplazamientoProgreso", ct, "shape:rounded", {7.55f, 0}, {0.16f, 1}, 13, Lila.WithAlpha(0.6f), Capa);
+    auto* barra = Dibujo(s, "BarraDesplazamientoProgreso", ct, "shape:rounded", {7.55f, -0.6f}, {0.16f, 1}, 13, Lila.WithAlpha(0.6f), Capa);
     auto* cerrar = BotonRedondo(s, "BotonCerrarProgreso", ct, {7.15f, 4.05f}, 0.6f, Rojo, "emoji:✖️", 14, Capa);
     cerrar->AddComponent<BotonProgreso>(true);
+    // The same again in words, at the foot of the sheet.
+    BotonTexto(s, "BotonCerrarProgresoAbajo", ct, {0, -3.95f}, {3.6f, 1.05f}, Lila, "Cerrar", 14, Capa)
+        ->AddComponent<BotonProgreso>(true);
 
     auto* pagina = raiz->AddComponent<PaginaProgreso>();
     pagina->Contenido = contenido;

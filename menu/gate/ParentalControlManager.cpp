@@ -170,7 +170,11 @@ void ParentalControlManager::B_BackButton()
 
 void ParentalControlManager::Inspect(JsonWriter& out) const
 {
-    out.Field("abierto", _abierto).Field("currentIndex", _currentIndex);
+    // The digits asked for, so that a scripted adult can pass the gate.
+    std::string digitos;
+    for (int d : _correctAnswers)
+        digitos += char('0' + d);
+    out.Field("abierto", _abierto).Field("currentIndex", _currentIndex).Field("digitos", digitos);
 }
 
 void ParentalControlButton::OnTouchDown() { transform()->SetLocalScale({0.88f, 0.88f, 1}); }

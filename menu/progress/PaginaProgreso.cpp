@@ -21,13 +21,14 @@ using namespace engine;
 
 namespace {
 
-// The columns of a row, in the page's units from its centre.
+// The centres of a row's columns, in the page's units from its centre (the headings stand above them).
 constexpr float XLetra = -6.1f;
-constexpr float XCarreras = -4.3f;
-constexpr float XTrazos = -1.0f;
-constexpr float XEjercicios = 2.3f;
+constexpr float XCarreras = -3.3f;
+constexpr float XTrazos = 0.0f;
+constexpr float XEjercicios = 3.3f;
 constexpr float XFallos = 5.9f;
-constexpr float PasoMarca = 0.5f;
+constexpr float PasoMarca = 0.58f;
+constexpr float TamanoMarca = 0.54f;
 
 // A touch that moves less than this is a tap, not a drag.
 constexpr float UmbralArrastre = 0.15f;
@@ -159,18 +160,21 @@ void PaginaProgreso::CrearFila(const ProgresoLetra& l, int indice)
     if (std::string minuscula = engine::Unicode::ToLower(l.letra); minuscula != l.letra)
         muestra += minuscula;
     texto("Letra", muestra, {XLetra, 0.02f}, 0.62f, ColorTexto);
-    auto marcas = [&](const char* nombre, const char* icono, float x, int cuenta) {
+    // The marks of a cell stand centred under its heading; "+N" goes after the fifth.
+    auto marcas = [&](const char* nombre, const char* icono, float centro, int cuenta) {
         if (cuenta == 0) {
-            texto(std::string(nombre) + "Ninguna", "–", {x + PasoMarca * float(MarcasMaximas - 1) / 2, 0}, 0.5f, ColorApagado);
+            texto(std::string(nombre) + "Ninguna", "–", {centro, 0}, 0.5f, ColorApagado);
             return;
         }
         int n = std::min(cuenta, MarcasMaximas);
+        float x = centro - PasoMarca * float(n - 1) / 2;
         for (int i = 0; i < n; ++i)
-            sprite(nombre + std::to_string(i), icono, {x + PasoMarca * float(i), 0}, {0.46f, 0.46f}, 2, Color::White());
+            sprite(nombre + std::to_string(i), icono, {x + PasoMarca * float(i), 0}, {TamanoMarca, TamanoMarca}, 2,
+                   Color::White());
         if (cuenta > MarcasMaximas) {
             std::string mas(1, '+');
             mas += std::to_string(cuenta - MarcasMaximas);
-            texto(std::string(nombre) + "Mas", mas, {x + PasoMarca * float(n) + 0.2f, 0}, 0.36f, ColorTexto);
+            texto(std::string(nombre) + "Mas", mas, {x + PasoMarca * float(n) + 0.15f, 0}, 0.34f, ColorTexto);
         }
     };
     marcas("Carrera", "emoji:🦖", XCarreras, l.carreras);

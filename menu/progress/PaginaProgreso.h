@@ -23,7 +23,7 @@ public:
     engine::Ref<engine::SpriteRenderer> BarraDesplazamiento;
     // The list's window, in the page's own units: its top, its height and its half width.
     float ArribaLista = 2.1f;
-    float AltoLista = 6.3f;
+    float AltoLista = 5.4f;
     float MedioAnchoLista = 7.2f;
     float AltoFila = 0.9f;
     std::string Capa = "Popup";

@@ -151,9 +151,9 @@ TEST_F(ProgressPageTest, ALongListScrollsByDragAndAnEmptyOrBrokenRecordShowsTheE
     // A finger drags the list up: later letters come into the window, the first ones leave it.
     auto* cam = Camera::main();
     Vec2 centro = cam->transform()->position().xy();
-    Vec2 desde = cam->WorldToScreen(centro + Vec2{0, -3.5f});
-    Vec2 hasta = cam->WorldToScreen(centro + Vec2{0, 3.5f});
-    for (int vez = 0; vez < 2; ++vez) {
+    Vec2 desde = cam->WorldToScreen(centro + Vec2{0, -3.0f});
+    Vec2 hasta = cam->WorldToScreen(centro + Vec2{0, 2.0f});
+    for (int vez = 0; vez < 3; ++vez) {
         TouchBegin(desde);
         Step(2);
         for (int i = 1; i <= 10; ++i) {
