@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "core/DatosJuego.h"
@@ -64,7 +65,8 @@ std::string Jugar(const std::string& antes, const std::string& ejercicio)
     if (ejercicio == "Caligrafia") {
         int pasada = 0;
         auto jugar = [&](const std::string& guion) {
-            std::string nombre = "menu-trazo-" + std::to_string(pasada++);
+            // Named after the script, so that the two languages played side by side never share a folder.
+            std::string nombre = "menu-trazo-" + std::to_string(std::hash<std::string>{}(antes) % 100000) + "-" + std::to_string(pasada++);
             return test::RunProgram(Binario(test::FreshDataDir(nombre), "es") + " --script " +
                                     test::WriteScript(nombre + ".txt", guion));
         };
