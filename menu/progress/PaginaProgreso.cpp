@@ -228,7 +228,7 @@ void PaginaProgreso::Colocar()
         if (!fila)
             continue;
         float arriba = AltoFila * float(i) - _desplazamiento;
-        fila->SetActive(arriba >= -0.25f * AltoFila && arriba + AltoFila <= AltoLista + 0.25f * AltoFila);
+        fila->SetActive(arriba >= -0.1f * AltoFila && arriba + AltoFila <= AltoLista + 0.1f * AltoFila);
     }
     auto* barra = BarraDesplazamiento.Get();
     if (!barra)
