@@ -99,6 +99,7 @@ void PaginaProgreso::Abrir()
         t->gameObject()->SetActive(_letras.empty());
     _desplazamiento = 0;
     _arrastrando = false;
+    _liberarMenu = false;
     _abierta = true;
     if (auto* c = Contenido.Get())
         c->SetActive(true);
@@ -115,7 +116,7 @@ void PaginaProgreso::Cerrar()
     _arrastrando = false;
     if (auto* c = Contenido.Get())
         c->SetActive(false);
-    PermisoMenu(0);
+    _liberarMenu = true;
 }
 
 float PaginaProgreso::desplazamientoMaximo() const
@@ -196,6 +197,10 @@ Vec2 PaginaProgreso::PuntoEnPagina() const
 
 void PaginaProgreso::Update()
 {
+    if (_liberarMenu && !_abierta) {
+        _liberarMenu = false;
+        PermisoMenu(0);
+    }
     if (!_abierta)
         return;
     if (Input::GetBackKeyDown()) {

@@ -60,6 +60,9 @@ private:
     std::vector<engine::Ref<engine::GameObject>> _filas;
     float _desplazamiento = 0;
     bool _arrastrando = false;
+    // The menu takes touches and keys again from the frame after the close, so that the back key
+    // that shut the page does not also step the menu back.
+    bool _liberarMenu = false;
     float _inicioArrastre = 0;
     float _desplazamientoInicial = 0;
 };

@@ -124,6 +124,7 @@ TEST_F(ProgressPageTest, TheGateStandsBeforeThePageWhichShowsTheSavedRecordAndCl
     Tocar("PestanaHistoria");
     EXPECT_EQ(m->pestana(), 2);
     Tocar("BotonCerrarProgreso");
+    Step();
     EXPECT_FALSE(pagina->abierta());
     EXPECT_EQ(m->ParentPermission, 0);
     EXPECT_EQ(SceneManager::Find("FilasProgreso"), nullptr);
@@ -169,7 +170,13 @@ TEST_F(ProgressPageTest, ALongListScrollsByDragAndAnEmptyOrBrokenRecordShowsTheE
     EXPECT_EQ(visibles.back(), "FilaV");
     EXPECT_NE(visibles.front(), "FilaA");
     EXPECT_TRUE(pagina->abierta()) << "a drag is not a close";
-    Tocar("BotonCerrarProgreso");
+    // The back key shuts the page and only the page.
+    Input::FeedBackKey();
+    Step(3);
+    EXPECT_FALSE(pagina->abierta());
+    EXPECT_EQ(m->estado(), MenuManager::Seleccion);
+    EXPECT_EQ(m->pestana(), 2);
+    EXPECT_EQ(m->ParentPermission, 0);
 
     // A record edited by hand opens as an empty page with its line, not as a crash.
     Services::store().SetString(Claves::ProgresoLetrasLatinas, "A=9,9,9,9");
