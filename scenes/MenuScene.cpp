@@ -28,6 +28,7 @@
 #include "menu/wheel/GloboLetras.h"
 #include "menu/wheel/LetraRotativo.h"
 #include "scenes/MenuKit.h"
+#include "scenes/MenuProgress.h"
 #include "scenes/SceneKit.h"
 #include "ui/BarraProgreso.h"
 #include "ui/Fundido.h"
@@ -822,6 +823,7 @@ void BuildMenu(Scene& s)
     Seleccion(k);
     Casa(k);
     Puerta(k);
+    MenuProgress(s, cam, s.FindIncludingInactive("PantallaPadres"));
     managerGo->AddComponent<Animator>()->controller = ControladorMenu();
     auto* camara = cam->AddComponent<CamaraMenu>();
     camara->Ambientales = k.ambientales;

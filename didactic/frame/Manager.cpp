@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/MusicManager.h"
 #include "core/OldAnalyticsManager.h"
+#include "core/ProgresoLetras.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -87,9 +88,19 @@ void Manager::SendBackAnalytics()
         }
 }
 
+// A game is counted once: as won at its victory, or, left before, only for its mistakes.
+void Manager::AnotarProgreso(bool ganado)
+{
+    if (ganado || fallos > 0)
+        ProgresoLetras::AnotarEjercicio(ProgresoLetras::JuegoDeEscena(engine::SceneManager::ActiveSceneName()),
+                                        GameManager::LetraCorrectaGameplay(), ganado, fallos);
+    fallos = 0;
+}
+
 void Manager::_cargarMenu()
 {
     SendBackAnalytics();
+    AnotarProgreso(false);
     GuardarEntrega(0, 0);
     CancelInvoke();
     if (GameManager::ZonaDidactica)
@@ -99,6 +110,7 @@ void Manager::_cargarMenu()
 
 void Manager::VictoriaPuzzle()
 {
+    AnotarProgreso(true);
     if (GameManager::ZonaDidactica)
         DatosJuego::SetEstrellas(DatosJuego::Estrellas() + EstrellasVictoria);
     if (auto* music = MusicManager::Instance())

@@ -33,6 +33,9 @@ public:
     std::string FuenteImprentaRusa = "Andika";
     std::string MaterialFuenteImprentaRusa = "Andika";
 
+    // Wrong answers so far in this game: each game counts its own; the progress record keeps them.
+    int fallos = 0;
+
     Manager();
 
     // The Russian print font in Russian; else the joined-up font when the saved setting asks for it.
@@ -60,4 +63,5 @@ protected:
 
 private:
     void SendBackAnalytics();
+    void AnotarProgreso(bool ganado);
 };

@@ -47,6 +47,7 @@ std::string ParentalControlManager::GetStringFromObjective(ParentalControlObject
     case ParentalControlObjective::REVIEW: return LocalizationManager::Localize("Para valorar la app");
     case ParentalControlObjective::MOREGAMES: return LocalizationManager::Localize("Para ver más juegos de Vellumi");
     case ParentalControlObjective::UPDATE: return LocalizationManager::Localize("UPDATE");
+    case ParentalControlObjective::PROGRESS: return LocalizationManager::Localize("Para ver el progreso");
     }
     Log::Error("ParentalControl: No hay texto para este objetivo de control parental " + std::to_string(int(objetivo)));
     return {};
@@ -169,7 +170,11 @@ void ParentalControlManager::B_BackButton()
 
 void ParentalControlManager::Inspect(JsonWriter& out) const
 {
-    out.Field("abierto", _abierto).Field("currentIndex", _currentIndex);
+    // The digits asked for, so that a scripted adult can pass the gate.
+    std::string digitos;
+    for (int d : _correctAnswers)
+        digitos += char('0' + d);
+    out.Field("abierto", _abierto).Field("currentIndex", _currentIndex).Field("digitos", digitos);
 }
 
 void ParentalControlButton::OnTouchDown() { transform()->SetLocalScale({0.88f, 0.88f, 1}); }

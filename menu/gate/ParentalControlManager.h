@@ -19,7 +19,7 @@ class TextRenderer;
 
 class ParentalControlManager : public engine::Component {
 public:
-    enum class ParentalControlObjective { REVIEW, MOREGAMES, UPDATE };
+    enum class ParentalControlObjective { REVIEW, MOREGAMES, UPDATE, PROGRESS };
 
     static ParentalControlManager* Instance() { return s_instance; }
 

@@ -7,6 +7,7 @@
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "core/LetterManager.h"
+#include "core/ProgresoLetras.h"
 #include "core/LocalizationManager.h"
 #include "core/MusicManager.h"
 #include "core/VoiceManager.h"
@@ -584,6 +585,7 @@ void LevelManager::EndLevel()
         gm->GuardarPuntuacion(_puntuacion);
         gm->GuardarEstrellas(_estrellas);
         GameManager::SetLetraEntregada(letra);
+        ProgresoLetras::AnotarCarrera(letra, _golpesLetra);
         GameManager::SetLetraCorrectaGameplay(LetterManager::NextLetter(letra));
         gm->AvanzarTipoPuzle();
     }
