@@ -105,6 +105,7 @@ GameObject* BotonTexto(Scene& s, const std::string& name, Transform* parent, Vec
                       order + 2, layer);
     t->SetMaterial("Andika-Bold Outline");
     t->maxWidth = size.x - 0.4f;
+    t->fitBox = {size.x - 0.4f, size.y - 0.2f};
     go->AddComponent<BoxCollider2D>(size);
     return go;
 }

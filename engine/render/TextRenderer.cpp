@@ -1,6 +1,7 @@
 // Abracadino — text renderer.
 #include "engine/render/TextRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/json/JsonWriter.h"
@@ -57,13 +58,30 @@ TextRequest TextRenderer::Fitted(const TextRequest& request, float ppu, Vec2& in
 {
     auto* b = Graphics::backend();
     inkOffsetPx = {0, 0};
-    if (fitInk <= 0 || !b)
+    const bool boxed = fitBox.x > 0 && fitBox.y > 0;
+    if ((fitInk <= 0 && !boxed) || !b)
         return request;
-    if (request == _fitFrom && _fitFor == fitInk && _fitPpu == ppu) {
+    if (request == _fitFrom && _fitFor == fitInk && _fitPpu == ppu && _fitBox == fitBox) {
         inkOffsetPx = _fitOffset;
         return _fitTo;
     }
     TextRequest fitted = request;
+    if (boxed) {
+        // Smaller letters wrap into fewer lines, so measure again after each step down.
+        for (int i = 0; i < 6; ++i) {
+            const Vec2 size = b->MeasureText(fitted);
+            const float scale = std::min({1.0f, fitBox.x * ppu / std::max(size.x, 1.0f), fitBox.y * ppu / std::max(size.y, 1.0f)});
+            if (scale >= 0.99f || fitted.pixelSize <= 6)
+                break;
+            fitted.pixelSize = std::max(6, int(float(fitted.pixelSize) * scale));
+            if (fitted.outlinePx > 0)
+                fitted.outlinePx = std::max(1, fitted.pixelSize / 14);
+        }
+        if (fitInk <= 0) {
+            _fitFrom = request, _fitTo = fitted, _fitOffset = {0, 0}, _fitFor = fitInk, _fitPpu = ppu, _fitBox = fitBox;
+            return fitted;
+        }
+    }
     Rect ink = b->InkBounds(fitted);
     const float limit = fitInk * ppu;
     const float diagonal = std::hypot(ink.w, ink.h);
@@ -77,7 +95,7 @@ TextRequest TextRenderer::Fitted(const TextRequest& request, float ppu, Vec2& in
         const Vec2 size = b->MeasureText(fitted);
         inkOffsetPx = {ink.x + ink.w * 0.5f - size.x * 0.5f, ink.y + ink.h * 0.5f - size.y * 0.5f};
     }
-    _fitFrom = request, _fitTo = fitted, _fitOffset = inkOffsetPx, _fitFor = fitInk, _fitPpu = ppu;
+    _fitFrom = request, _fitTo = fitted, _fitOffset = inkOffsetPx, _fitFor = fitInk, _fitPpu = ppu, _fitBox = fitBox;
     return fitted;
 }
 

@@ -32,6 +32,9 @@ public:
     // When set: the letters' ink (not their line box) is centred on the object, and the text
     // shrinks until its ink fits a circle of this diameter in world units (a letter on a badge).
     float fitInk = 0;
+    // When set: the text shrinks until its laid-out size fits this box in world units (a label on
+    // a button, whatever the language makes of it).
+    Vec2 fitBox{0, 0};
 
     // The laid-out size in world units (measured without drawing).
     Vec2 PreferredSize() const;
@@ -57,6 +60,7 @@ private:
     mutable TextRequest _fitFrom, _fitTo;
     mutable Vec2 _fitOffset{0, 0};
     mutable float _fitFor = 0, _fitPpu = 0;
+    mutable Vec2 _fitBox{0, 0};
 };
 
 } // namespace engine

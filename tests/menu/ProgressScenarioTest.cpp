@@ -8,7 +8,7 @@
 
 #include "engine/json/Json.h"
 #include "support/RunProgram.h"
-#include "support/Tracing.h"
+#include "support/Playthrough.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string Binario(const std::string& data)
 // Russian the flag is chosen on the title first.
 std::string HastaLaPuerta(const std::string& idioma, const std::string& nombre)
 {
-    std::string guion = "expect-scene Menu 15\nwait 1.5\n";
+    std::string guion = "expect-scene Menu 45\nwait 1.5\n";
     if (idioma == "ru")
         guion += "tap-object BotonIdioma\nwait 0.6\ntap-object Bandera_ru\nwait 0.6\n";
     guion += "tap-object ContenedorBotonPlay\nwait 1.5\ntap-object BotonPlay1\nwait 1.5\n"
@@ -57,17 +57,23 @@ std::string HastaLaPuerta(const std::string& idioma, const std::string& nombre)
         return test::RunProgram(Binario(test::FreshDataDir(n)) + " --script " + test::WriteScript(n + ".txt", s));
     };
     guion += test::WinTracing(jugar, guion);
-    guion += "expect-scene Gameplay 10\nexpect-scene Menu 250\n"
-             "expect-scene Transformacion 15\nexpect-scene Menu 10\nwait 1\n"
-             // The second run, after the next exercise (still a stand-in, won by its tick).
+    guion += "expect-scene Gameplay 10\nexpect-scene Menu 250\nexpect-scene Transformacion 15\n";
+    guion += test::WinTransformation(jugar, guion);
+    guion += "expect-scene Menu 15\nwait 1\n"
+             // The second run, after the next exercise.
              "tap-object BotonPlay1\nwait 1.5\n"
-             "tap-object BotonJugarCasa\nexpect-scene Semejanza 5\ntap-object BotonHecho\n"
-             "expect-scene Gameplay 10\nexpect-scene Menu 250\n"
-             "expect-scene Transformacion 15\nexpect-scene Menu 10\nwait 1\n"
+             "tap-object BotonJugarCasa\nexpect-scene Semejanza 5\n";
+    guion += test::WinRepeated(jugar, guion);
+    guion += "expect-scene Gameplay 10\nexpect-scene Menu 250\nexpect-scene Transformacion 15\n";
+    guion += test::WinTransformation(jugar, guion);
+    // Once, at a moment drawn at random (the same for the same seed and path), the game asks
+    // whether the family likes it: "later". In Russian that comes now, in Spanish after the exercise.
+    const std::string despues = "wait 3\ntap-object BotonValorarNo\nwait 0.6\n";
+    guion += "expect-scene Menu 15\nwait 1\n" + (idioma == "ru" ? despues : std::string()) +
              // A tracing game from the exercises tab, on the letter the runs have reached.
              "tap-object PestanaEjercicios\nwait 0.6\ntap-object BotonTrazar\nexpect-scene Caligrafia 5\n";
     guion += test::WinTracing(jugar, guion);
-    guion += "expect-scene Menu 15\nwait 1.5\n"
+    guion += "expect-scene Menu 15\nwait 1.5\n" + (idioma == "ru" ? std::string() : despues) +
              "tap-object PestanaPadres\nwait 0.6\n"
              "screenshot " + std::string(ABRA_TEST_OUT) + "/" + nombre + "-padres.png\n"
              "tap-object BotonProgreso\nwait 0.6\ndump\n";
