@@ -1,0 +1,49 @@
+// Abracadino — the letter-style buttons.
+#include "menu/settings/BotonTipoLetra.h"
+
+#include "core/AnalyticsManager.h"
+#include "core/DatosJuego.h"
+#include "core/GameManager.h"
+#include "engine/json/JsonWriter.h"
+
+using namespace engine;
+
+bool BotonTipoLetra::Elegida() const { return DatosJuego::LetraLigada() == Ligada; }
+
+void BotonTipoLetra::Guardar()
+{
+    DatosJuego::SetLetraLigada(Ligada);
+    AnalyticsManager::SendAction(AnalyticScenes::zonaPadres,
+                                 Ligada ? Analitica::ZonaPadres::LetraCursiva : Analitica::ZonaPadres::LetraImprenta);
+}
+
+void BotonTipoLetra::Inspect(JsonWriter& out) const
+{
+    out.Field("ligada", Ligada);
+    out.Field("elegido", encendido());
+}
+
+void SeleccionTipoLetra::Awake()
+{
+    if (auto* p = letraPrintedButtonGO.Get())
+        _posicionImprenta = p->transform()->localPosition();
+    _posicionSola = _posicionImprenta;
+    if (auto* c = letraCursivaButtonGO.Get())
+        _posicionSola.x = (c->transform()->localPosition().x + _posicionImprenta.x) / 2;
+}
+
+void SeleccionTipoLetra::Update()
+{
+    if (GameManager::IsRussian() != _ruso)
+        OnEnable();
+}
+
+void SeleccionTipoLetra::OnEnable()
+{
+    bool ruso = GameManager::IsRussian();
+    _ruso = ruso;
+    if (auto* c = letraCursivaButtonGO.Get())
+        c->SetActive(!ruso);
+    if (auto* p = letraPrintedButtonGO.Get())
+        p->transform()->SetLocalPosition(ruso ? _posicionSola : _posicionImprenta);
+}

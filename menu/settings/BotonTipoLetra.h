@@ -1,0 +1,40 @@
+// Abracadino — the letter-style buttons of the parents' area: joined-up or print letters, for
+// every letter the game shows (the wheel, the runs, the delivery and the exercise games).
+#pragma once
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "menu/settings/BotonOpcion.h"
+
+class BotonTipoLetra : public BotonOpcion {
+public:
+    // This button stands for joined-up letters (false: print).
+    bool Ligada = false;
+    const char* TypeName() const override { return "BotonTipoLetra"; }
+    void Inspect(engine::JsonWriter& out) const override;
+
+protected:
+    bool Elegida() const override;
+    void Guardar() override;
+};
+
+// Offers joined-up letters except in Russian, whose children start with print letters only; the
+// print button then stands alone in the middle.
+class SeleccionTipoLetra : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> letraCursivaButtonGO;
+    engine::Ref<engine::GameObject> letraPrintedButtonGO;
+    // Called on creation: notes where the print button was placed.
+    void Awake() override;
+    // Called each time the parents' tab is shown, and every frame while it is, for a language
+    // chosen meanwhile.
+    void OnEnable() override;
+    void Update() override;
+    const char* TypeName() const override { return "SeleccionTipoLetra"; }
+
+private:
+    engine::Vec3 _posicionImprenta;
+    // Where the print button stands alone: where the pair was.
+    engine::Vec3 _posicionSola;
+    bool _ruso = false;
+};
