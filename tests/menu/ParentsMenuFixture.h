@@ -89,14 +89,15 @@ protected:
         ASSERT_TRUE(gate && gate->abierto());
         for (int d : gate->correctAnswers())
             Tocar("BotonNumero" + std::to_string(d));
-        Step(2);
+        Advance(1);
     }
     void CerrarControl()
     {
         Step(2);
         ASSERT_TRUE(ParentalControlManager::Instance()->abierto());
         Tocar("BotonCerrarControl");
-        Step(2);
+        // The gate fades away before the adult touches anything else.
+        Advance(1);
     }
     bool Enviado(std::string_view evento) const
     {
