@@ -3,6 +3,7 @@
 // the credits' way home.
 #include "menu/ParentsMenuFixture.h"
 
+#include "didactic/tracing/CaligrafiaManager.h"
 #include "engine/render/TextRenderer.h"
 #include "menu/settings/BotonMano.h"
 #include "menu/settings/BotonTipoLetra.h"
@@ -99,6 +100,15 @@ TEST_F(ParentsTest, TheWritingHandIsSavedAndKeptAcrossVisits)
     EXPECT_TRUE(Enviado("zonaPadres_manoIzquierda"));
     EXPECT_TRUE(Marcado("BotonManoIzquierda"));
     EXPECT_FALSE(Marcado("BotonManoDerecha"));
+
+    // The tracing game takes the left hand from here.
+    m->EntradaMenu(Comandos::ZonaDidactica);
+    m->EntradaMenu(Comandos::DidacticoCaligrafia);
+    RunUntil("Caligrafia", 2);
+    Step(2);
+    auto* trazo = SceneManager::FindObjectOfType<CaligrafiaManager>();
+    ASSERT_NE(trazo, nullptr);
+    EXPECT_TRUE(trazo->ManoIzquierda);
 
     m = Volver();
     Pestana(m, Comandos::ZonaPadres);
