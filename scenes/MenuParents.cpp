@@ -45,9 +45,8 @@ std::string Arcoiris(std::string_view palabra)
 }
 
 // One of a pair of choice buttons: background, tick, the face drawn by cara, the label.
-template <class B>
-B* Opcion(Scene& s, Transform* padre, const char* nombre, Vec2 at, const char* texto,
-          const std::function<void(Transform*)>& cara)
+template <class B, class Cara>
+B* Opcion(Scene& s, Transform* padre, const char* nombre, Vec2 at, const char* texto, Cara cara)
 {
     const Vec2 tam{3.0f, 2.0f};
     auto* b = Nodo(s, nombre, padre, at);
@@ -79,17 +78,21 @@ GameObject* BuildPanelPadres(Scene& s, Transform* raiz)
     // Letter style: joined-up or print, each drawn in its own style.
     const float xl = -4.0f;
     Letrero(s, "TituloTipoLetra", t, "Tipo de letra", {xl, 2.95f}, 0.46f, Paleta::Violeta, 1);
+    TextRenderer* muestras[2] = {};
     auto muestra = [&](bool ligada) {
-        return [&s, ligada](Transform* f) {
+        return [&s, &muestras, ligada](Transform* f) {
             auto* m = Letrero(s, "Muestra", f, "abc", {0, 0.22f}, 0.85f, Paleta::Violeta, 4, "Default", false);
             std::string fuente = ligada ? LocalizationManager::ObtenerFuenteLigada().value_or("Joined-es") : "Andika-Bold";
             m->SetFont(fuente);
             m->SetMaterial(fuente);
+            muestras[ligada ? 1 : 0] = m;
         };
     };
     auto* ligada = Opcion<BotonTipoLetra>(s, t, "BotonLigada", {xl - 1.75f, 0.75f}, "Letra ligada", muestra(true));
     ligada->Ligada = true;
+    ligada->Muestra = muestras[1];
     auto* imprenta = Opcion<BotonTipoLetra>(s, t, "BotonImprenta", {xl + 1.75f, 0.75f}, "Letra de imprenta", muestra(false));
+    imprenta->Muestra = muestras[0];
     ligada->Contraria = imprenta;
     imprenta->Contraria = ligada;
     auto* seleccion = p->AddComponent<SeleccionTipoLetra>();
@@ -123,7 +126,8 @@ GameObject* BuildPanelPadres(Scene& s, Transform* raiz)
     auto* promo = Nodo(s, "PromocionCruzada", t, {xm, -2.55f});
     Panel(s, "Fondo", promo->transform(), {0, 0}, {5.6f, 1.3f}, 2, Color::Hex(0xfff4d6), Color::Hex(0xffe3a3));
     auto* icono = Dibujo(s, "Icono", promo->transform(), "emoji:🦉", {-2.0f, 0}, {1.0f, 1.0f}, 3);
-    auto* texto = Letrero(s, "Texto", promo->transform(), "Otro juego para aprender", {0.55f, 0}, 0.34f, Paleta::Violeta, 3);
+    auto* juego = Letrero(s, "Nombre", promo->transform(), "", {0.55f, 0.27f}, 0.42f, Paleta::Violeta, 3, "Default", false);
+    auto* texto = Letrero(s, "Texto", promo->transform(), "Otro juego para aprender", {0.55f, -0.28f}, 0.27f, Paleta::Lila, 3);
     texto->maxWidth = 4.1f;
     promo->AddComponent<BoxCollider2D>(Vec2{5.6f, 1.3f});
     auto* pm = promo->AddComponent<promocioncruzadaManager>();
@@ -131,6 +135,7 @@ GameObject* BuildPanelPadres(Scene& s, Transform* raiz)
     pm->IconOrbelin = "emoji:🦉";
     pm->IconCifrania = "emoji:🔢";
     pm->icon = icono;
+    pm->nombre = juego;
     pm->thisApp = Enlaces::ThisApp();
     pm->EnlaceGorvak = Enlaces::Gorvak();
     pm->EnlaceOrbelin = Enlaces::Orbelin();

@@ -73,6 +73,8 @@ void promocioncruzadaManager::Elegir(int promo)
     const std::string& dibujo = promo == 1 ? IconGorvak : promo == 4 ? IconCifrania : IconOrbelin;
     if (auto* i = icon.Get(); i && !dibujo.empty())
         i->SetSprite(dibujo);
+    if (auto* n = nombre.Get())
+        n->SetText(std::string(NombrePromocion[promo]));
 }
 
 void promocioncruzadaManager::Start()

@@ -6,6 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -16,6 +17,8 @@ public:
     // Which app of the family this build is, 1 to 4.
     int thisApp = 1;
     engine::Ref<engine::SpriteRenderer> icon;
+    // Shows the chosen game's name, so a parent knows what the card leads to.
+    engine::Ref<engine::TextRenderer> nombre;
     // The store pages of the sister games; a promotion without a page is never chosen.
     std::string EnlaceGorvak, EnlaceOrbelin, EnlaceCifrania;
 

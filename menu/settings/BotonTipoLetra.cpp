@@ -4,9 +4,20 @@
 #include "core/AnalyticsManager.h"
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
+#include "core/LocalizationManager.h"
 #include "engine/json/JsonWriter.h"
 
 using namespace engine;
+
+void BotonTipoLetra::OnEnable()
+{
+    BotonOpcion::OnEnable();
+    if (auto* m = Muestra.Get(); m && Ligada)
+        if (auto fuente = LocalizationManager::ObtenerFuenteLigada()) {
+            m->SetFont(*fuente);
+            m->SetMaterial(*fuente);
+        }
+}
 
 bool BotonTipoLetra::Elegida() const { return DatosJuego::LetraLigada() == Ligada; }
 

@@ -2,6 +2,7 @@
 // every letter the game shows (the wheel, the runs, the delivery and the exercise games).
 #pragma once
 
+#include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "menu/settings/BotonOpcion.h"
@@ -10,6 +11,9 @@ class BotonTipoLetra : public BotonOpcion {
 public:
     // This button stands for joined-up letters (false: print).
     bool Ligada = false;
+    // The sample drawn in the button's style; the joined-up one follows the language's face.
+    engine::Ref<engine::TextRenderer> Muestra;
+    void OnEnable() override;
     const char* TypeName() const override { return "BotonTipoLetra"; }
     void Inspect(engine::JsonWriter& out) const override;
 

@@ -3,6 +3,7 @@
 // age and by the promotions already opened.
 #include "menu/ParentsMenuFixture.h"
 
+#include "engine/render/TextRenderer.h"
 #include "engine/store/Store.h"
 #include "menu/links/BotonEnlace.h"
 #include "menu/links/promocioncruzadaManager.h"
@@ -122,6 +123,8 @@ TEST_F(LinksTest, EachOpenedPromotionMakesWayForTheNextOne)
     EXPECT_EQ(p->edad, 0);
     EXPECT_EQ(p->appToPromo, 2) << "app 1, no age stored: Orbelin first";
     EXPECT_EQ(p->enlace, Orbelin);
+    auto* nombre = SceneManager::Find("PromocionCruzada")->transform()->Find("Nombre");
+    EXPECT_EQ(nombre->gameObject()->GetComponent<TextRenderer>()->text(), "Orbelin") << "the parent sees which game";
     AbrirPromocion();
     ASSERT_EQ(abiertas, std::vector<std::string>{Orbelin});
     EXPECT_EQ(Services::store().GetInt("enlace2"), 1);
