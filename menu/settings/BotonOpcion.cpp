@@ -1,6 +1,7 @@
 // Abracadino — a choice button of the parents' area.
 #include "menu/settings/BotonOpcion.h"
 
+#include "core/LocalizationManager.h"
 #include "core/MusicManager.h"
 #include "menu/state/MenuManager.h"
 
@@ -18,16 +19,25 @@ void BotonOpcion::Awake()
 
 void BotonOpcion::OnEnable()
 {
-    if (Elegida())
-        Encender();
-    else
-        Apagar();
+    Mostrar();
+    // The change is raised before the new language's settings are saved: look again next frame.
+    _subscription = LocalizationManager::AddLanguageChanged([this] { _revisar = true; });
 }
 
 void BotonOpcion::Update()
 {
-    if (Elegida() != _encendido)
-        OnEnable();
+    if (_revisar) {
+        _revisar = false;
+        Mostrar();
+    }
+}
+
+void BotonOpcion::Mostrar()
+{
+    if (Elegida())
+        Encender();
+    else
+        Apagar();
 }
 
 void BotonOpcion::OnTouchUp(bool over)

@@ -2,6 +2,7 @@
 // bright background, its tick and grows; the other one rests.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
@@ -21,10 +22,11 @@ public:
 
     // Called on creation: takes the background's scale as designed.
     void Awake() override;
-    // Called each time the button is shown: it shows whether it is the saved choice.
+    // Called each time the button is shown: it shows whether it is the saved choice, and follows
+    // language changes while shown (Russian saves print letters).
     void OnEnable() override;
-    // Called every frame while shown: a setting changed elsewhere (a language that offers only
-    // print letters) shows at once.
+    void OnDisable() override { _subscription = {}; }
+    // Called every frame while shown: after a language change, shows the choice saved by then.
     void Update() override;
     // Called when a touch is released on it: saves its choice unless a parental gate is open.
     void OnTouchUp(bool over) override;
@@ -40,6 +42,9 @@ protected:
 
 private:
     void Encender();
+    void Mostrar();
     engine::Vec3 _originScale{1, 1, 1};
     bool _encendido = false;
+    bool _revisar = false;
+    engine::Subscription _subscription;
 };

@@ -43,16 +43,15 @@ void SeleccionTipoLetra::Awake()
         _posicionSola.x = (c->transform()->localPosition().x + _posicionImprenta.x) / 2;
 }
 
-void SeleccionTipoLetra::Update()
-{
-    if (GameManager::IsRussian() != _ruso)
-        OnEnable();
-}
-
 void SeleccionTipoLetra::OnEnable()
 {
+    Ofrecer();
+    _subscription = LocalizationManager::AddLanguageChanged([this] { Ofrecer(); });
+}
+
+void SeleccionTipoLetra::Ofrecer()
+{
     bool ruso = GameManager::IsRussian();
-    _ruso = ruso;
     if (auto* c = letraCursivaButtonGO.Get())
         c->SetActive(!ruso);
     if (auto* p = letraPrintedButtonGO.Get())

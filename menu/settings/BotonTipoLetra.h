@@ -2,6 +2,7 @@
 // every letter the game shows (the wheel, the runs, the delivery and the exercise games).
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
@@ -30,15 +31,15 @@ public:
     engine::Ref<engine::GameObject> letraPrintedButtonGO;
     // Called on creation: notes where the print button was placed.
     void Awake() override;
-    // Called each time the parents' tab is shown, and every frame while it is, for a language
-    // chosen meanwhile.
+    // Called each time the parents' tab is shown, and again for a language chosen while it is.
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override { _subscription = {}; }
     const char* TypeName() const override { return "SeleccionTipoLetra"; }
 
 private:
     engine::Vec3 _posicionImprenta;
     // Where the print button stands alone: where the pair was.
     engine::Vec3 _posicionSola;
-    bool _ruso = false;
+    void Ofrecer();
+    engine::Subscription _subscription;
 };
