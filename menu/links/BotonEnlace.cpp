@@ -45,15 +45,21 @@ void BotonEnlace::OpenURL(const std::string& direccion) { Platform::OpenUrl(dire
 Routine BotonEnlace::Pedir()
 {
     Permiso(-1);
+    // Should the card be switched off before the gate takes over, the menu must not stay blocked.
+    bool entregado = false;
+    ScopeExit desbloquear{[&entregado] {
+        if (!entregado)
+            Permiso(0);
+    }};
     // One frame later, so the touch that asked is not taken by the gate's own buttons.
     co_await NextFrame();
     auto* gate = ParentalControlManager::Instance();
     if (!gate) {
         // Without a gate nothing may leave the game.
         Log::Warning("BotonEnlace: no hay control parental; el enlace no se abre");
-        Permiso(0);
         co_return;
     }
+    entregado = true;
     std::string direccion = EnlaceFreeAndroid;
     gate->ActivateParentalControl(
         ParentalControlManager::ParentalControlObjective::MOREGAMES,

@@ -90,6 +90,16 @@ TEST_F(LinksTest, ACardOpensItsPageOnlyOnceTheGateIsPassed)
     EXPECT_EQ(m->ParentPermission, 1);
     EXPECT_TRUE(Enviado("masJuegos_PlayOrbelin"));
 
+    // A card switched off before the gate takes over leaves the menu free, not blocked.
+    auto* carta = SceneManager::Find("JuegoOrbelin");
+    carta->GetComponent<BotonEnlace>()->OnTouchUp(true);
+    EXPECT_LT(m->ParentPermission, 0);
+    carta->SetActive(false);
+    Step(2);
+    EXPECT_EQ(m->ParentPermission, 0);
+    EXPECT_FALSE(ParentalControlManager::Instance()->abierto());
+    carta->SetActive(true);
+
     // An address without a product word: only the gate's action, and the page opens.
     size_t antes = Services::analytics().Recent().size();
     Tocar("JuegoGorvak");
