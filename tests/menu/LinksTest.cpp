@@ -172,8 +172,22 @@ TEST_F(LinksTest, AStoredAgeAndAForcedPromotionChooseTheGame)
     CerrarControl();
     EXPECT_TRUE(abiertas.empty());
     EXPECT_FALSE(Services::store().HasKey("enlace1"));
-    AbrirPromocion();
+    // While the gate waits, another touch on the icon is ignored: the same words stay.
+    Tocar("PromocionCruzada");
+    Step(2);
+    auto palabras = ParentalControlManager::Instance()->correctAnswers();
+    Promocion()->OnTouchUp(true);
+    Step(2);
+    EXPECT_EQ(ParentalControlManager::Instance()->correctAnswers(), palabras);
+    for (int d : palabras)
+        Tocar("BotonNumero" + std::to_string(d));
+    Step(2);
+    EXPECT_FLOAT_EQ(Promocion()->transform()->localScale().x, 1.2f) << "the icon answers the opening";
+    Advance(0.5);
+    EXPECT_FLOAT_EQ(Promocion()->transform()->localScale().x, 1);
     EXPECT_EQ(Services::store().GetInt("enlace1"), 1);
+    EXPECT_EQ(abiertas, std::vector<std::string>{Gorvak});
+    abiertas.clear();
     EXPECT_NE(PromocionDeLaVisita(), 0);
 
     Services::settings().SetInt("promocionintensiva", 4);
