@@ -11,10 +11,18 @@ namespace {
 constexpr float EscalaElegida = 1.25f;
 }
 
-void BotonOpcion::Awake()
+void BotonOpcion::Awake() { TomarEscala(); }
+
+void BotonOpcion::TomarEscala()
 {
-    if (auto* f = Fondo.Get())
+    // Taken once, from the background as designed; a button wired after its creation takes it
+    // when first shown.
+    if (_escalaTomada)
+        return;
+    if (auto* f = Fondo.Get()) {
         _originScale = f->transform()->localScale();
+        _escalaTomada = true;
+    }
 }
 
 void BotonOpcion::OnEnable()
@@ -34,6 +42,7 @@ void BotonOpcion::Update()
 
 void BotonOpcion::Mostrar()
 {
+    TomarEscala();
     if (Elegida())
         Encender();
     else

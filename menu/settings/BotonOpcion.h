@@ -43,7 +43,9 @@ protected:
 private:
     void Encender();
     void Mostrar();
+    void TomarEscala();
     engine::Vec3 _originScale{1, 1, 1};
+    bool _escalaTomada = false;
     bool _encendido = false;
     bool _revisar = false;
     engine::Subscription _subscription;

@@ -34,13 +34,20 @@ void BotonTipoLetra::Inspect(JsonWriter& out) const
     out.Field("elegido", encendido());
 }
 
-void SeleccionTipoLetra::Awake()
+void SeleccionTipoLetra::Awake() { TomarPosiciones(); }
+
+void SeleccionTipoLetra::TomarPosiciones()
 {
-    if (auto* p = letraPrintedButtonGO.Get())
-        _posicionImprenta = p->transform()->localPosition();
+    if (_posicionesTomadas)
+        return;
+    auto* p = letraPrintedButtonGO.Get();
+    auto* c = letraCursivaButtonGO.Get();
+    if (!p || !c)
+        return;
+    _posicionesTomadas = true;
+    _posicionImprenta = p->transform()->localPosition();
     _posicionSola = _posicionImprenta;
-    if (auto* c = letraCursivaButtonGO.Get())
-        _posicionSola.x = (c->transform()->localPosition().x + _posicionImprenta.x) / 2;
+    _posicionSola.x = (c->transform()->localPosition().x + _posicionImprenta.x) / 2;
 }
 
 void SeleccionTipoLetra::OnEnable()
@@ -51,9 +58,10 @@ void SeleccionTipoLetra::OnEnable()
 
 void SeleccionTipoLetra::Ofrecer()
 {
+    TomarPosiciones();
     bool ruso = GameManager::IsRussian();
     if (auto* c = letraCursivaButtonGO.Get())
         c->SetActive(!ruso);
-    if (auto* p = letraPrintedButtonGO.Get())
+    if (auto* p = letraPrintedButtonGO.Get(); p && _posicionesTomadas)
         p->transform()->SetLocalPosition(ruso ? _posicionSola : _posicionImprenta);
 }

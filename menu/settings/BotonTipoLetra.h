@@ -41,5 +41,7 @@ private:
     // Where the print button stands alone: where the pair was.
     engine::Vec3 _posicionSola;
     void Ofrecer();
+    void TomarPosiciones();
+    bool _posicionesTomadas = false;
     engine::Subscription _subscription;
 };
