@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/render/SpriteRenderer.h"
@@ -44,6 +45,7 @@ public:
     // The store key of an app's age.
     static const char* ClaveEdad(int app);
 
+    // Press feedback: the icon grows for 0.3 s.
     void _mostrarPulsacion();
     void _finMostrarPulsacion();
 
