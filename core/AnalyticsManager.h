@@ -107,6 +107,9 @@ inline constexpr std::string_view MayMin = "MayMin";
 namespace ZonaPadres {
 inline constexpr std::string_view LetraCursiva = "letraCursiva";
 inline constexpr std::string_view LetraImprenta = "letraImprenta";
+// The child's writing hand (the tracing page is mirrored for the left hand).
+inline constexpr std::string_view ManoIzquierda = "manoIzquierda";
+inline constexpr std::string_view ManoDerecha = "manoDerecha";
 } // namespace ZonaPadres
 
 namespace MasJuegos {

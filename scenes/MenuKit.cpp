@@ -359,30 +359,6 @@ void CamaraMenu::Update()
 
 void CamaraMenu::Inspect(JsonWriter& out) const { out.Field("reposo", _reposo); }
 
-void BotonTipoLetra::OnEnable()
-{
-    Update();
-    if (auto* menu = MenuManager::Instance(); menu && Ligada)
-        gameObject()->SetActive(!GameManager::IsRussian());
-}
-
-void BotonTipoLetra::Update()
-{
-    bool elegido = DatosJuego::LetraLigada() == Ligada;
-    if (auto* f = Fondo.Get())
-        f->color = elegido ? Color::Hex(0xffd166) : Color::Hex(0xffffff, 0.9f);
-    transform()->SetLocalScale(elegido ? Vec3{1.1f, 1.1f, 1} : Vec3{1, 1, 1});
-}
-
-void BotonTipoLetra::OnTouchUp(bool over)
-{
-    auto* menu = MenuManager::Instance();
-    if (!over || (menu && menu->ParentPermission < 0))
-        return;
-    DatosJuego::SetLetraLigada(Ligada);
-    MusicManager::PlayEffect(Sonidos::Letra);
-}
-
 void MusicaEscena::Start()
 {
     if (auto* music = MusicManager::Instance())

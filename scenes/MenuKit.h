@@ -130,17 +130,6 @@ private:
     float _tiempoEnEstado = 0;
 };
 
-// The parents' letter-style buttons: joined-up or print.
-class BotonTipoLetra : public engine::Component {
-public:
-    bool Ligada = false;
-    engine::Ref<engine::SpriteRenderer> Fondo;
-    void OnEnable() override;
-    void Update() override;
-    void OnTouchUp(bool over) override;
-    const char* TypeName() const override { return "BotonTipoLetra"; }
-};
-
 // Plays a music piece when its scene starts.
 class MusicaEscena : public engine::Component {
 public:

@@ -19,7 +19,6 @@
 #include "engine/scene/SceneManager.h"
 #include "menu/delivery/EstrellaEntregada.h"
 #include "menu/delivery/FormaEntregada.h"
-#include "menu/gate/BotonMasJuegos.h"
 #include "menu/gate/ParentalControlManager.h"
 #include "menu/state/Boton.h"
 #include "menu/state/MenuManager.h"
@@ -29,6 +28,7 @@
 #include "menu/wheel/LetraRotativo.h"
 #include "scenes/MenuKit.h"
 #include "scenes/MenuProgress.h"
+#include "scenes/MenuParents.h"
 #include "scenes/SceneKit.h"
 #include "ui/BarraProgreso.h"
 #include "ui/Fundido.h"
@@ -340,54 +340,6 @@ GameObject* PantallaEjercicios(Menu& k, Transform* raiz)
     return p;
 }
 
-GameObject* PantallaPadres(Menu& k, Transform* raiz)
-{
-    auto& s = k.s;
-    auto* p = Nodo(s, "PantallaPadres", raiz, {0, -0.6f});
-    Panel(s, "Fondo", p->transform(), {0, 0}, {13, 6.6f}, 0, Paleta::PanelClaro, Paleta::PanelClaroAbajo);
-    Letrero(s, "Titulo", p->transform(), "Zona de padres", {0, 2.6f}, 0.75f, Paleta::Violeta, 1);
-    Letrero(s, "TipoLetra", p->transform(), "Tipo de letra", {0, 1.5f}, 0.5f, Paleta::Lila, 1);
-    auto estilo = [&](const char* nombre, const char* texto, const char* muestra, float x, bool ligada) {
-        auto* b = Nodo(s, nombre, p->transform(), {x, 0.05f});
-        auto* fondo = Panel(s, "Fondo", b->transform(), {0, 0}, {4.6f, 1.9f}, 2, Color::White(), Color::White());
-        auto* m = Letrero(s, "Muestra", b->transform(), muestra, {0, 0.3f}, 0.8f, Paleta::Violeta, 3, "Default", false);
-        std::string fuente = ligada ? LocalizationManager::ObtenerFuenteLigada().value_or("Joined-es") : "Andika-Bold";
-        m->SetFont(fuente);
-        m->SetMaterial(fuente);
-        Letrero(s, "Texto", b->transform(), texto, {0, -0.55f}, 0.38f, Paleta::Violeta, 3);
-        b->AddComponent<BoxCollider2D>(Vec2{4.6f, 1.9f});
-        auto* boton = b->AddComponent<BotonTipoLetra>();
-        boton->Ligada = ligada;
-        boton->Fondo = fondo;
-    };
-    estilo("BotonLigada", "Letra ligada", "abc", -2.6f, true);
-    estilo("BotonImprenta", "Letra de imprenta", "abc", 2.6f, false);
-    auto* valorar = BotonTexto(s, "BotonValorar", p->transform(), {0, -2.15f}, {5.6f, 1.4f}, Paleta::Azul,
-                               "Valorar la app", 4);
-    Boton_(valorar, Comandos::Valorar);
-    return p;
-}
-
-GameObject* PantallaMasJuegos(Menu& k, Transform* raiz)
-{
-    auto& s = k.s;
-    auto* p = Nodo(s, "PantallaMasJuegos", raiz, {0, -0.6f});
-    struct Juego { const char* nombre; const char* icono; const char* titulo; const char* direccion; };
-    const Juego juegos[] = {{"JuegoCifrania", "emoji:🔢", "Cifrania", "https://vellumi.example/cifrania"},
-                            {"JuegoOrbelin", "emoji:🦉", "Orbelin", "https://vellumi.example/orbelin"},
-                            {"JuegoGorvak", "emoji:👾", "Gorvak", "https://vellumi.example/gorvak"}};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = Nodo(s, juegos[i].nombre, p->transform(), {-4.6f + float(i) * 4.6f, 0});
-        Panel(s, "Fondo", b->transform(), {0, 0}, {4.0f, 5.0f}, 0, Paleta::PanelClaro, Paleta::PanelClaroAbajo);
-        Dibujo(s, "Icono", b->transform(), juegos[i].icono, {0, 0.6f}, {2.2f, 2.2f}, 1);
-        Letrero(s, "Titulo", b->transform(), juegos[i].titulo, {0, -1.4f}, 0.6f, Paleta::Violeta, 1, "Default", false);
-        b->AddComponent<BoxCollider2D>(Vec2{4.0f, 5.0f});
-        auto* enlace = b->AddComponent<BotonMasJuegos>();
-        enlace->Direccion = juegos[i].direccion;
-    }
-    return p;
-}
-
 void Seleccion(Menu& k)
 {
     auto& s = k.s;
@@ -402,8 +354,8 @@ void Seleccion(Menu& k)
     prado->color2 = Color::Hex(0x6cc257);
     auto* historia = PantallaHistoria(k, raiz);
     auto* ejercicios = PantallaEjercicios(k, raiz);
-    auto* padres = PantallaPadres(k, raiz);
-    auto* mas = PantallaMasJuegos(k, raiz);
+    auto* padres = BuildPanelPadres(s, raiz);
+    auto* mas = BuildPanelMasJuegos(s, raiz);
     k.m->PestanaScreens = {historia, ejercicios, padres, mas};
 
     // The four tabs along the top.
@@ -824,6 +776,7 @@ void BuildMenu(Scene& s)
     Casa(k);
     Puerta(k);
     MenuProgress(s, cam, s.FindIncludingInactive("PantallaPadres"));
+    DecorarMenu(s);
     managerGo->AddComponent<Animator>()->controller = ControladorMenu();
     auto* camara = cam->AddComponent<CamaraMenu>();
     camara->Ambientales = k.ambientales;
