@@ -1,6 +1,8 @@
 // Abracadino — the credits scene and its small scripts.
 #include "scenes/CreditosScene.h"
 
+#include "menu/settings/Decoraciones.h"
+
 #include "core/GameManager.h"
 #include "core/Localizator.h"
 #include "core/MusicManager.h"
@@ -57,12 +59,6 @@ void Animation_Confetti::ActivarConfetti()
             f->Play();
 }
 
-void animation_halo::Update()
-{
-    // About (0, 0, -1): clockwise as the viewer sees it.
-    Vec3 e = transform()->eulerAngles();
-    transform()->SetEulerAngles({e.x, e.y, e.z - speedRotate * Time::deltaTime()});
-}
 
 namespace scenes {
 

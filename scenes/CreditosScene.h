@@ -43,14 +43,6 @@ private:
     std::vector<engine::Ref<engine::ParticleSystem>> _animationConfetti;
 };
 
-// Turns its object about the axis facing away from the viewer: a slow halo.
-class animation_halo : public engine::Component {
-public:
-    float speedRotate = 10; // degrees per second
-    void Update() override;
-    const char* TypeName() const override { return "animation_halo"; }
-};
-
 namespace scenes {
 
 void RegisterCreditosScene();

@@ -188,34 +188,4 @@ void DecorarMenu(Scene& s)
             tab->SetActive(false);
 }
 
-void DecorarCreditos(Scene& s, GameObject* botonVolver)
-{
-    botonVolver->AddComponent<BotonVolverCreditos>();
-    auto* cam = s.Find("Main Camera");
-    if (!cam)
-        return;
-    // Bursts thrown up from below the picture, falling back over it.
-    const Vec2 sitios[] = {{-6.0f, -5.3f}, {0, -5.6f}, {6.0f, -5.3f}};
-    for (int i = 0; i < 3; ++i) {
-        ParticleSettings confeti = ParticlePresets::Confetti();
-        auto* fx = Nodo(s, "Confetti" + std::to_string(i + 1), nullptr, sitios[i])->AddComponent<ParticleSystem>(confeti);
-        fx->sortingOrder = 20;
-    }
-    cam->AddComponent<Animation_Confetti>();
-    // Entering, the confetti flies; leaving, the picture fades to white like the menu's own exits.
-    Dibujo(s, "Velo", cam->transform(), "shape:square", {0, 0}, {17.8f, 10}, 100, Color::White().WithAlpha(0), "UI");
-    auto c = std::make_shared<AnimatorController>();
-    AnimEvent confeti;
-    confeti.time = 0.4f;
-    confeti.method = Animation_Confetti::CallActivarConfetti;
-    c->states.push_back(AnimState{"Entrar", AnimationClip{"Entrar", 1, false, {}, {confeti}}});
-    AnimationClip salir{"Salir", 1, false, {}, {}};
-    salir.tracks.push_back({"Velo", AnimProperty::Alpha, {{0, 0}, {0.9f, 1}}});
-    c->states.push_back(AnimState{"Salir", salir});
-    c->parameters = {{"Salir", AnimParamType::Trigger}};
-    c->transitions.push_back({"", "Salir", {{"Salir", ConditionMode::If, 0}}});
-    c->defaultState = "Entrar";
-    cam->AddComponent<Animator>()->controller = c;
-}
-
 } // namespace scenes::menu

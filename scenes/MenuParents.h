@@ -15,7 +15,5 @@ engine::GameObject* BuildPanelMasJuegos(engine::Scene& s, engine::Transform* rai
 // After the whole menu is built: the logo follows the language, the play button gets its halo,
 // and without any sister game's page the more-games tab is not offered.
 void DecorarMenu(engine::Scene& s);
-// The credits' return button, the camera's way out and the confetti.
-void DecorarCreditos(engine::Scene& s, engine::GameObject* botonVolver);
 
 } // namespace scenes::menu

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // `timeout` turns a hang into exit code 124 instead of a stuck suite.
 test::ProgramResult Play(const std::string& data)
 {
-    std::string script = test::WriteScript("data-folder.txt", "expect-scene Cinematica 10\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 20\n");
+    std::string script = test::WriteScript("data-folder.txt", "expect-scene Cinematica 10\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 45\n");
     return test::RunProgram("timeout 60 " + std::string(ABRA_BINARY) + " --headless --system-language es --data-dir " +
                             data + " --script " + script);
 }

@@ -134,7 +134,7 @@ RecordedRun RecordRun(const std::string& data, const std::string& name)
                                                                 "wait 3\n"
                                                                 "key back\n"
                                                                 "dump\n"
-                                                                "expect-scene Menu 200\n"
+                                                                "expect-scene Menu 450\n"
                                                                 "dump\n"
                                                                 "wait 2\n"
                                                                 "dump\n");

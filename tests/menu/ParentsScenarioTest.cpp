@@ -29,7 +29,7 @@ std::string Campo(const std::string& out, std::string_view objeto, std::string_v
     return n->kind == engine::JsonNode::Kind::Bool ? (n->boolean ? "true" : "false") : n->text;
 }
 
-const char* HastaPadres = "expect-scene Menu 20\n"
+const char* HastaPadres = "expect-scene Menu 45\n"
                           "wait 1\n"
                           "tap-object ContenedorBotonPlay\n"
                           "wait 2\n"

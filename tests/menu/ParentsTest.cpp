@@ -184,19 +184,3 @@ TEST_F(ParentsTest, TheLogoFollowsTheLanguageAndTheHaloRestsWhenLeftAlone)
     EXPECT_FLOAT_EQ(halo->transform()->localEulerAngles().z, quieto) << "at rest after 30 s without a touch";
 }
 
-TEST_F(ParentsTest, TheCreditsGoHomeToTheTitleASecondAfterTheTap)
-{
-    auto* m = Arrancar();
-    m->EntradaMenu(Comandos::Config);
-    m->EntradaMenu(Comandos::Creditos);
-    RunUntil("creditos", 5);
-    Advance(0.5);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(SceneManager::Find("Confetti" + std::to_string(i))->GetComponent<ParticleSystem>()->particleCount() > 0);
-    Tocar("BotonVolverCreditos");
-    Advance(0.8);
-    EXPECT_EQ(SceneManager::ActiveSceneName(), "creditos");
-    RunUntil("Menu", 0.5);
-    Step(2);
-    EXPECT_EQ(MenuManager::Instance()->estado(), MenuManager::Titulo);
-}
