@@ -4,8 +4,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: play test bench asan fuzz deps configure build clean
+.PHONY: play test bench asan fuzz deps configure build install clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +22,11 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its files, the desktop entry, metainfo, icons and manual page under PREFIX
+# (DESTDIR=... stages them for a package).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	$(BUILD)/tests/abra_bench

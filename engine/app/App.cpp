@@ -11,6 +11,7 @@
 #include "engine/app/Services.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -163,6 +164,7 @@ int RunApp(int argc, char** argv, const AppConfig& config)
     Services::OpenDataDir(options.dataDir);
     Log::OpenFile(options.logFile.empty() ? options.dataDir + "/abracadino.log" : options.logFile);
     Log::Info(config.program + " " + ABRA_VERSION + " starting");
+    Log::Info("Resources: packaged files from " + Resources::Root().string());
     if (!options.systemLanguage.empty()) {
         Services::SetSystemLanguage(options.systemLanguage);
     } else {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -98,12 +99,19 @@ std::string FontTable::FontCacheDir()
 {
     if (const char* env = std::getenv("ABRA_FONT_CACHE"); env && *env)
         return env;
+    std::error_code error;
+    // An installed game carries a copy of the fonts among its resources.
+    if (auto packaged = Resources::Root() / "fonts"; std::filesystem::is_directory(packaged, error))
+        return packaged.string();
+    // Else the cache scripts/install-deps fills: the player's own, or the one of the build.
+    const char* home = std::getenv("HOME");
+    std::string own = std::string(home && *home ? home : ".") + "/.cache/abracadino/fonts";
 #ifdef ABRA_FONT_CACHE
-    if (std::string_view(ABRA_FONT_CACHE).size() > 0)
+    if (!std::filesystem::is_directory(own, error) && std::string_view(ABRA_FONT_CACHE).size() > 0 &&
+        std::filesystem::is_directory(ABRA_FONT_CACHE, error))
         return ABRA_FONT_CACHE;
 #endif
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.cache/abracadino/fonts";
+    return own;
 }
 
 std::string FontTable::AndikaPath() { return AndikaFile("Regular"); }

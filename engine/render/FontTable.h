@@ -13,7 +13,9 @@ class FontTable {
 public:
     // The file to open for a font asset.
     static std::string PathFor(std::string_view assetName);
-    // Where the joined-up school fonts are cached by scripts/install-deps.
+    // Where the joined-up school fonts are: $ABRA_FONT_CACHE, else the fonts folder among the
+    // packaged resources (an installed game), else the cache scripts/install-deps fills
+    // (~/.cache/abracadino/fonts, or the one the build was configured with).
     static std::string FontCacheDir();
     static std::string AndikaPath();
     static std::string EmojiPath();

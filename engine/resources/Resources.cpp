@@ -6,12 +6,38 @@
 #include <sstream>
 
 namespace engine {
+namespace {
+
+#ifndef ABRA_INSTALLED_ASSETS
+#define ABRA_INSTALLED_ASSETS "../share/abracadino"
+#endif
+
+// An installed game keeps its resources in share/abracadino beside the bin folder it runs from,
+// wherever the whole tree was put.
+std::filesystem::path InstalledRoot()
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return {};
+    std::filesystem::path candidate = program.parent_path() / ABRA_INSTALLED_ASSETS;
+    if (!std::filesystem::is_directory(candidate / "Levels", ec))
+        return {};
+    return candidate.lexically_normal();
+}
+
+} // namespace
 
 std::filesystem::path Resources::Root()
 {
     if (_root.empty()) {
         const char* env = std::getenv("ABRA_ASSETS_DIR");
-        _root = (env && *env) ? std::filesystem::path(env) : std::filesystem::path(ABRA_ASSETS_DIR);
+        if (env && *env)
+            _root = env;
+        else if (auto installed = InstalledRoot(); !installed.empty())
+            _root = installed;
+        else
+            _root = ABRA_ASSETS_DIR;
     }
     return _root;
 }

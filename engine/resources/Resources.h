@@ -10,7 +10,8 @@ namespace engine {
 
 class Resources {
 public:
-    // The folder that holds the packaged resources: $ABRA_ASSETS_DIR, else the build's own.
+    // The folder that holds the packaged resources: $ABRA_ASSETS_DIR, else share/abracadino beside
+    // the installed program's bin folder, else the source tree's assets folder it was built from.
     static std::filesystem::path Root();
     static void SetRoot(std::filesystem::path root);
 

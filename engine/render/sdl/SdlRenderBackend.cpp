@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/sdl/ShapePainter.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -95,16 +96,7 @@ size_t TextRequestHash::operator()(const TextRequest& r) const
     return seed;
 }
 
-std::string SdlRenderBackend::AssetsDir()
-{
-    if (const char* env = std::getenv("ABRA_ASSETS_DIR"); env && *env)
-        return env;
-#ifdef ABRA_ASSETS_DIR
-    return ABRA_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
+std::string SdlRenderBackend::AssetsDir() { return Resources::Root().string(); }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& options)
 {

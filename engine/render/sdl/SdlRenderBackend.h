@@ -68,7 +68,7 @@ public:
     int LiveBakes() const;
     long long BakedPixels() const;
 
-    // Where packaged images are read from: $ABRA_ASSETS_DIR, else the build's assets folder.
+    // Where packaged images are read from: the packaged resources' folder (Resources::Root).
     static std::string AssetsDir();
 
 private:
