@@ -122,6 +122,8 @@ GameObject* BuildPanelPadres(Scene& s, Transform* raiz)
     auto* valorar = BotonTexto(s, "BotonValorar", t, {hayPromocion ? xl : 0, -2.55f}, {6.8f, 1.3f}, Paleta::Azul,
                                "Valorar la app", 4);
     valorar->AddComponent<Boton>(std::string(Comandos::Valorar));
+    // Without a store page of its own the game asks nobody to rate it.
+    valorar->SetActive(!Enlaces::Valorar().empty());
 
     auto* promo = Nodo(s, "PromocionCruzada", t, {xm, -2.55f});
     Panel(s, "Fondo", promo->transform(), {0, 0}, {5.6f, 1.3f}, 2, Color::Hex(0xfff4d6), Color::Hex(0xffe3a3));

@@ -24,6 +24,7 @@
 #include "menu/state/MenuManager.h"
 #include "menu/wheel/BotonMayMin.h"
 #include "menu/witches/DecoracionesBruja.h"
+#include "menu/links/Enlaces.h"
 #include "menu/wheel/GloboLetras.h"
 #include "menu/wheel/LetraRotativo.h"
 #include "scenes/MenuKit.h"
@@ -770,6 +771,7 @@ void BuildMenu(Scene& s)
     // Wired while switched off: the scripts wake once every field is set.
     managerGo->SetActive(false);
     auto* m = managerGo->AddComponent<MenuManager>();
+    m->DireccionValorar = Enlaces::Valorar();
     Menu k{s, m, cam, {}};
     Titulo(k);
     Seleccion(k);

@@ -16,6 +16,9 @@
 #ifndef ABRACADINO_ENLACE_GORVAK
 #define ABRACADINO_ENLACE_GORVAK ""
 #endif
+#ifndef ABRACADINO_ENLACE_VALORAR
+#define ABRACADINO_ENLACE_VALORAR ""
+#endif
 #ifndef ABRACADINO_THIS_APP
 #define ABRACADINO_THIS_APP 1
 #endif
@@ -31,6 +34,8 @@ std::string_view DeLaConstruccion(std::string_view ajuste)
         return ABRACADINO_ENLACE_CIFRANIA;
     if (ajuste == AjusteGorvak)
         return ABRACADINO_ENLACE_GORVAK;
+    if (ajuste == AjusteValorar)
+        return ABRACADINO_ENLACE_VALORAR;
     return {};
 }
 } // namespace

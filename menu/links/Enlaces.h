@@ -12,6 +12,8 @@ namespace Enlaces {
 inline constexpr std::string_view AjusteOrbelin = "EnlaceOrbelin";
 inline constexpr std::string_view AjusteCifrania = "EnlaceCifrania";
 inline constexpr std::string_view AjusteGorvak = "EnlaceGorvak";
+// This game's own store page, where a parent rates it.
+inline constexpr std::string_view AjusteValorar = "EnlaceValorar";
 // Which app of the family this build is (1 to 4), for the promotion's age rule.
 inline constexpr std::string_view AjusteThisApp = "thisApp";
 // Forces one promotion (1 to 4); 0 lets the age rule choose.
@@ -23,6 +25,7 @@ std::string Direccion(std::string_view ajuste);
 inline std::string Orbelin() { return Direccion(AjusteOrbelin); }
 inline std::string Cifrania() { return Direccion(AjusteCifrania); }
 inline std::string Gorvak() { return Direccion(AjusteGorvak); }
+inline std::string Valorar() { return Direccion(AjusteValorar); }
 int ThisApp();
 
 } // namespace Enlaces

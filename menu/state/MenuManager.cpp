@@ -161,7 +161,7 @@ void MenuManager::Start()
 
 void MenuManager::ComprobarValorar()
 {
-    if (!DatosJuego::OfrecerValorar())
+    if (DireccionValorar.empty() || !DatosJuego::OfrecerValorar())
         return;
     int veces = DatosJuego::NumeroOportunidadValorar() + 1;
     DatosJuego::SetNumeroOportunidadValorar(veces);
@@ -587,7 +587,10 @@ Routine MenuManager::RutinaValorar()
 void MenuManager::_valorar()
 {
     DatosJuego::SetOfrecerValorar(false);
-    Platform::OpenUrl(DireccionValorar);
+    if (DireccionValorar.empty())
+        engine::Log::Warning("no hay dirección para valorar el juego");
+    else
+        Platform::OpenUrl(DireccionValorar);
     if (auto* gm = GameManager::Instance())
         gm->ComprobarBloqueos();
     _actualizarBotonesPersonajes();

@@ -110,8 +110,9 @@ public:
     engine::Ref<engine::GameObject> TutorialPersonajes;
     engine::Ref<engine::GameObject> HaloTutorial;
     engine::Ref<engine::SpriteRenderer> Hechizo;
-    // The store page the rating opens (a setting of the build).
-    std::string DireccionValorar = "https://vellumi.example/abracadino/valorar";
+    // The store page the rating opens (a setting of the build or of the settings file); without
+    // one the game never asks to be rated.
+    std::string DireccionValorar;
 
     // ---- State.
     int ParentPermission = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -50,8 +51,11 @@ const char* HastaLaCasa = "tap-object ContenedorBotonPlay\n"
                           "tap-object BotonPersonaje0\n"
                           "wait 0.5\n";
 
+// The store page a build would set, so that the game asks to be rated.
+inline constexpr const char* TiendaDePrueba = "https://abracadino.example/valorar";
 std::string Binario(const std::string& data, const std::string& idioma)
 {
+    std::ofstream(data + "/settings.json") << "{\"EnlaceValorar\": \"" << TiendaDePrueba << "\"}";
     return std::string(ABRA_BINARY) + " --headless --autopilot --seed 3 --system-language " + idioma + " --data-dir " + data;
 }
 

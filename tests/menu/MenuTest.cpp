@@ -1,6 +1,7 @@
 // Abracadino — the menu on the real "Menu" scene, reached from the start-up as the game reaches it:
 // the command table, the start by each hand-over code, the character locks and tutorial, the
 // letter wheel, the delivery and the parental gate.
+#include "engine/store/Settings.h"
 #include "support/EngineFixture.h"
 
 #include "core/ContadorEstrellas.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
+        // The store page a build would set, so that the game asks to be rated.
+        Services::settings().SetString("EnlaceValorar", "https://abracadino.example/valorar");
         GameManager::ResetShared();
         MusicManager::ResetShared();
         VoiceManager::ResetShared();

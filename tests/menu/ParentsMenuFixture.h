@@ -29,6 +29,8 @@ protected:
         VoiceManager::ResetShared();
         LocalizationManager::Reset();
         engine::Services::settings().Clear();
+        // The store page a build would set, so that the game asks to be rated.
+        engine::Services::settings().SetString("EnlaceValorar", "https://abracadino.example/valorar");
         scenes::RegisterGameScenes();
         engine::Services::SetSystemLanguage("es");
         DatosJuego::SetCinematica(true);

@@ -184,3 +184,12 @@ TEST_F(ParentsTest, TheLogoFollowsTheLanguageAndTheHaloRestsWhenLeftAlone)
     EXPECT_FLOAT_EQ(halo->transform()->localEulerAngles().z, quieto) << "at rest after 30 s without a touch";
 }
 
+
+TEST_F(ParentsTest, WithoutAStorePageOfItsOwnTheGameNeverAsksToBeRated)
+{
+    engine::Services::settings().SetString("EnlaceValorar", "");
+    auto* m = Arrancar();
+    Pestana(m, Comandos::ZonaPadres);
+    EXPECT_EQ(SceneManager::Find("BotonValorar"), nullptr) << "no rating button in the parents' tab";
+    EXPECT_TRUE(m->DireccionValorar.empty()) << "and no invitation: the menu offers it only with an address";
+}

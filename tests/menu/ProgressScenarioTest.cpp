@@ -36,8 +36,11 @@ std::string Texto(const engine::JsonNode& dump, std::initializer_list<std::strin
     return !n ? "" : n->kind == engine::JsonNode::Kind::Bool ? (n->boolean ? "true" : "false") : n->text;
 }
 
+// The store page a build would set, so that the game asks to be rated.
+inline constexpr const char* TiendaDePrueba = "https://abracadino.example/valorar";
 std::string Binario(const std::string& data)
 {
+    std::ofstream(data + "/settings.json") << "{\"EnlaceValorar\": \"" << TiendaDePrueba << "\"}";
     return std::string(ABRA_BINARY) + " --headless --autopilot --seed 5 --system-language es --data-dir " + data;
 }
 
