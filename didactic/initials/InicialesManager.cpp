@@ -231,6 +231,7 @@ engine::Routine InicialesManager::GameLoop()
         } else {
             MusicManager::PlayEffect(Sonidos::Error);
             algunFalloEnRonda = true;
+            ++fallos;
         }
         if (auto* tarjeta = TarjetaIniciales::Instance())
             tarjeta->SetNombreVisible(true);

@@ -232,6 +232,7 @@ void SemejanzaManager::MarcarError()
 {
     MusicManager::PlayEffect(Sonidos::Error);
     ++fallosRonda;
+    ++fallos;
     if (fallosRonda == MaximoFallosRonda)
         for (auto& t : tarjetas)
             if (t)

@@ -174,6 +174,9 @@ void LetraMovil::OnTouchUp(bool)
         StartRoutine(FlyForward(destino->transform()->position()));
         return;
     }
+    // A letter offered to the wrong slot is a mistake the parents' page counts.
+    if (auto* m = OrdenarManager::Instance())
+        ++m->fallos;
     StartRoutine(Negate());
 }
 

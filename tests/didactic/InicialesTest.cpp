@@ -1,6 +1,7 @@
 // Abracadino — the initials game played through the real "Iniciales" scene with scripted taps:
 // four right answers win, a mistake costs a round and yellows the next mark, digits count apples,
 // letters words rarely begin with are asked as "contains", and easy mode shows the word.
+#include "core/ProgresoLetras.h"
 #include "didactic/DidacticGameFixture.h"
 
 #include "core/LetterManager.h"
@@ -86,6 +87,10 @@ TEST_F(InicialesTest, AMistakeCostsARoundAndYellowsTheNextMarkOnly)
     Advance(3.2);
     EXPECT_EQ(Marks(), "YGYG");
     EXPECT_EQ(manager->ronda, 7);
+    auto progreso = ProgresoLetras::Leer();
+    ASSERT_EQ(progreso.size(), 1u);
+    EXPECT_EQ(progreso[0].ejercicios, 1);
+    EXPECT_EQ(progreso[0].fallos, 3) << "the parents' page counts every wrong answer";
     ASSERT_TRUE(StepUntil([] { return SceneManager::ActiveSceneName() == Escenas::Menu; }, 10));
     EXPECT_EQ(DatosJuego::Estrellas(), 7) << "a win in the didactic zone earns two stars";
 }

@@ -131,6 +131,7 @@ TEST_F(OrdenarTest, AWrongSlotShakesTheTileBackAndADropElsewhereFliesItBackSilen
     EXPECT_TRUE(tile->active);
     EXPECT_LT(Vec3::Distance(tile->transform()->position(), reposo), 0.01f);
     EXPECT_EQ(manager->letrasColocadas, 0);
+    EXPECT_EQ(manager->fallos, 1) << "the parents' page counts a wrong slot";
     // On the empty sky: straight back.
     Drag(tile, {-6.5f, 1.5f});
     EXPECT_TRUE(tile->active);

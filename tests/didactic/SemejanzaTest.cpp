@@ -114,6 +114,7 @@ TEST_F(SemejanzaTest, OneMistakeYellowsTheMarkTwoFailTheRoundAndLowerTheLevel)
     Touch(Wrong(0));
     Touch(Wrong(1));
     EXPECT_EQ(manager->rondas, 1) << "a failed round is not counted";
+    EXPECT_EQ(manager->fallos, 3) << "the parents' page counts every wrong letter";
     Step();
     EXPECT_EQ(DatosJuego::NivelSemejanzas(), 7);
     EXPECT_EQ(Marks(), "YWWW");
