@@ -125,6 +125,21 @@ TEST_F(CoverTest, AVerticalGradientDrawnAsBandsMatchesItsTexture)
     SDL_FreeSurface(sky);
 }
 
+TEST_F(CoverTest, NoClearUnderAPictureThatCoversTheWholeOutput)
+{
+    // The clear colour would show only where nothing opaque covers it.
+    list.clearColor = Blue;
+    Add(nullptr, 0, 0, 200, 100, Color::Hex(0xff2020, 0.5f));
+    backend->Submit(list, view);
+    EXPECT_TRUE(Near(Pixel(100, 50), Color::Lerp(Blue, Red, 0.5f), 4));
+    list.Clear();
+    Add(nullptr, -5, -5, 210, 110, Green);
+    Add(nullptr, 10, 10, 20, 20, Color::Hex(0xff2020, 0.5f));
+    backend->Submit(list, view);
+    EXPECT_TRUE(Near(Pixel(100, 50), Green));
+    EXPECT_TRUE(Near(Pixel(20, 20), Color::Lerp(Green, Red, 0.5f), 4));
+}
+
 // A renderer that can paint groups, recording what it was asked.
 class PaintingBackend : public RenderBackend {
 public:

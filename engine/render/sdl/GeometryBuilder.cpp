@@ -102,6 +102,7 @@ void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, Spri
     const size_t n = list.commands.size();
     _resolved.assign(n, Resolved{});
     _occluders.clear();
+    _coversOutput = false;
     for (size_t i = 0; i < n; ++i) {
         const DrawCommand& command = list.commands[i];
         if (Invisible(command))
@@ -131,6 +132,9 @@ void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, Spri
             q = m.Apply({unitX(r.region.solidX1), unitY(r.region.solidY1)});
         }
         const SDL_FRect& b = _bounds[command.space != DrawSpace::Pixels ? 1 : 0];
+        if (whole && b.x <= 0 && b.y <= 0 && b.w >= view.outputW && b.h >= view.outputH && std::min(p.x, q.x) <= 0 &&
+            std::min(p.y, q.y) <= 0 && std::max(p.x, q.x) >= float(view.outputW) && std::max(p.y, q.y) >= float(view.outputH))
+            _coversOutput = true;
         // One pixel in from each edge, so that however a rasteriser rounds the edges (or a
         // painted group moves to whole pixels), what is left out below is always painted over.
         // (Edges beyond the clip area stay where they are: nothing is drawn there.)
@@ -226,6 +230,10 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
         return;
     }
     const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
+    if (region.silhouette && _cutToInk && wholeImage && !sliced) {
+        AddSilhouette(command, space, r, keep);
+        return;
+    }
     if (region.opaque || !colourOpaque || sliced || !region.HasSolid() || command.flipY ||
         !Upright(space * command.transform)) {
         AddQuad(command, space, region, r.w, r.h, true, keep, colourOpaque && region.opaque);
@@ -250,6 +258,73 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
     for (const Keep& part : parts)
         if (part.x1 > part.x0 && part.y1 > part.y0)
             AddQuad(command, space, region, r.w, r.h, true, part, false);
+}
+
+// A picture drawn band by band, only where it has ink: where every texel is opaque white the
+// tinted picture is its flat colour, drawn without the texture (and without blending when the
+// colour is opaque); the edges around it come from the texture.
+void GeometryBuilder::AddSilhouette(const DrawCommand& command, const Affine& space, const Resolved& r, const Keep& keep)
+{
+    const Silhouette& shape = *r.region.silhouette;
+    const Affine m = space * command.transform;
+    const float heightPx = std::hypot(m.c, m.d), widthPx = std::hypot(m.a, m.b);
+    // Small pictures stay one quad: more vertices would save next to nothing.
+    if (heightPx * widthPx < 48 * 48 || shape.bands.empty()) {
+        AddQuad(command, space, r.region, r.w, r.h, true, keep, false);
+        return;
+    }
+    const bool yUp = space.a * space.d - space.b * space.c < 0;
+    // Bands at least ~16 pixels high on screen. Turned, neighbouring bands would meet along
+    // edges of different lengths, which a rasteriser may round apart (a pixel left out): there
+    // the picture stays one quad, cut to its ink.
+    const bool straight = m.b == 0 && m.c == 0;
+    const float bandPx = heightPx * (shape.bands[0].t1 - shape.bands[0].t0);
+    const size_t merge = straight ? size_t(std::max(1.0f, std::ceil(16.0f / std::max(bandPx, 1e-3f)))) : shape.bands.size();
+    // Image fractions (columns x from the left, rows t from the top) to the unit quad's.
+    auto part = [&](float x0, float x1, float t0, float t1, Keep& out) {
+        if (command.flipX)
+            std::swap(x0, x1), x0 = 1 - x0, x1 = 1 - x1;
+        if (command.flipY)
+            std::swap(t0, t1), t0 = 1 - t0, t1 = 1 - t1;
+        float y0 = yUp ? 1 - t1 : t0, y1 = yUp ? 1 - t0 : t1;
+        out = {std::max(keep.x0, x0), std::min(keep.x1, x1), std::max(keep.y0, y0), std::min(keep.y1, y1)};
+        return out.x1 > out.x0 && out.y1 > out.y0;
+    };
+    // Flat parts only where they are worth a batch of their own.
+    std::vector<Silhouette::Band>& bands = _bandScratch;
+    bands.clear();
+    float solidArea = 0;
+    for (size_t at = 0; at < shape.bands.size();) {
+        Silhouette::Band b = shape.Merged(at, merge);
+        if (!straight && !bands.empty()) {
+            // One box around all the ink.
+            Silhouette::Band& box = bands.back();
+            box.t1 = b.t1, box.ink0 = std::min(box.ink0, b.ink0), box.ink1 = std::max(box.ink1, b.ink1);
+            continue;
+        }
+        if (!straight)
+            b.solid0 = b.solid1 = 0;
+        bands.push_back(b);
+        if (b.solid1 > b.solid0)
+            solidArea += (b.solid1 - b.solid0) * (b.t1 - b.t0);
+    }
+    const bool flat = solidArea * heightPx * widthPx >= 12000;
+    const bool opaque = OpaqueColour(command);
+    Keep k;
+    if (flat)
+        for (const Silhouette::Band& b : bands)
+            if (b.solid1 > b.solid0 && part(b.solid0, b.solid1, b.t0, b.t1, k))
+                AddQuad(command, space, Flat(), 1, 1, false, k, opaque);
+    for (const Silhouette::Band& b : bands) {
+        if (flat && b.solid1 > b.solid0) {
+            if (part(b.ink0, b.solid0, b.t0, b.t1, k))
+                AddQuad(command, space, r.region, r.w, r.h, true, k, false);
+            if (part(b.solid1, b.ink1, b.t0, b.t1, k))
+                AddQuad(command, space, r.region, r.w, r.h, true, k, false);
+        } else if (part(b.ink0, b.ink1, b.t0, b.t1, k)) {
+            AddQuad(command, space, r.region, r.w, r.h, true, k, false);
+        }
+    }
 }
 
 // A vertical gradient as shaded bands between its knots: the colours between them are

@@ -50,11 +50,18 @@ public:
     int TrimmedCommands() const { return _trimmed; }
     // Pixels the quads cover (before clipping), a measure of the frame's fill.
     double FilledPixels() const { return _filled; }
+    // After a Build: whether an opaque picture covers the whole output (nothing of a clear
+    // would show).
+    bool CoversOutput() const { return _coversOutput; }
     // After a Build: the largest opaque rectangle drawn, in pixels (false when there is none).
     bool LargestOpaque(SDL_FRect& rect) const;
     // SDL's software renderer draws axis-aligned quads as whole-pixel copies, truncating each
     // one's size: the cells of a nine-slice then show seams unless their edges sit on pixels.
     void SetSnapSlicesToPixels(bool snap) { _snapSlices = snap; }
+    // Large pictures drawn only where they have ink, their solid white middle as flat colour.
+    // Off by default: a picture cut into bands still leaves a row of pixels out between bands
+    // in some windows (seen in a 400x200 one), so it is only for measuring.
+    void SetCutToInk(bool cut) { _cutToInk = cut; }
 
 private:
     // The part of a quad still to draw, as fractions of the unit quad along its own x and y.
@@ -74,6 +81,7 @@ private:
     // False when later opaque rectangles cover the quad entirely; else what is left to draw.
     bool Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep);
     void AddSprite(const DrawCommand& command, const Affine& space, const Resolved& r, const Keep& keep);
+    void AddSilhouette(const DrawCommand& command, const Affine& space, const Resolved& r, const Keep& keep);
     void AddBands(const DrawCommand& command, const Affine& space, const Gradient& gradient, const Keep& keep);
     void AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region, int imageW,
                  int imageH, bool textured, const Keep& keep, bool opaque);
@@ -94,8 +102,11 @@ private:
     double _filled = 0;
     std::vector<Resolved> _resolved;     // per command: its sprite's region
     std::vector<Occluder> _occluders;    // in list order
+    std::vector<Silhouette::Band> _bandScratch;
     size_t _firstLater = 0;              // first occluder after the command being built
     bool _snapSlices = false;
+    bool _coversOutput = false;
+    bool _cutToInk = false;
 };
 
 } // namespace engine::sdl

@@ -147,6 +147,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
         }
         if (const char* env = std::getenv("ABRA_RENDER_CACHE"); env && std::string_view(env) == "0")
             backend->_canBake = false;  // for measuring what the painted groups save
+        if (const char* env = std::getenv("ABRA_RENDER_INK"); env && std::string_view(env) == "1")
+            backend->SetCutToInk(true);  // for measuring what drawing only the ink saves
     } else {
         backend->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
         if (backend->_surface)
@@ -168,7 +170,12 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
         pageSize = std::min(pageSize, info.max_texture_height);
     backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, pageSize, true);
     backend->_layout = std::make_unique<TextLayout>(backend->_fonts);
-    backend->_geometry.SetSnapSlicesToPixels(info.name && std::string_view(info.name) == "software");
+    const bool software = info.name && std::string_view(info.name) == "software";
+    backend->_geometry.SetSnapSlicesToPixels(software);
+    // The software renderer copies axis-aligned quads in whole texels: a picture cut into parts
+    // cannot line up there.
+    if (software)
+        backend->SetCutToInk(false);
     Log::Info(std::string("Renderer: ") + (options.window ? "window" : "off-screen") + " " + std::to_string(width) +
               "x" + std::to_string(height) + " on " + (info.name ? info.name : "?"));
     return backend;
@@ -418,6 +425,10 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
             if (std::vector<uint32_t> rows = image.RowColours(); !rows.empty())
                 entry.gradient = std::make_shared<const Gradient>(Gradient::FromRows(rows));
         entry.region.gradient = entry.gradient.get();
+        if (!entry.region.opaque && !entry.gradient)
+            if (Silhouette shape = Silhouette::Of(image); !shape.bands.empty())
+                entry.silhouette = std::make_shared<const Silhouette>(std::move(shape));
+        entry.region.silhouette = entry.silhouette.get();
         entry.ready = true;
     } else {
         UsePlaceholder(entry);
@@ -698,7 +709,9 @@ void SdlRenderBackend::Draw()
     viewport.h = std::max(0, int(std::lround(std::min(float(outH), vp.y + vp.h))) - viewport.y);
     auto u8 = [](float v) { return Uint8(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
     const SDL_Color clear{u8(_lastClear.r), u8(_lastClear.g), u8(_lastClear.b), u8(_lastClear.a)};
-    if (viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH) {
+    if (_geometry.CoversOutput()) {
+        // An opaque picture (a sky) covers every pixel: a clear would only be painted over.
+    } else if (viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH) {
         // No letterbox: one clear to the scene's colour.
         SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(_renderer);

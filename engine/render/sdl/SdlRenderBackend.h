@@ -62,6 +62,8 @@ public:
     // Builds the frame's geometry without drawing it: what Submit costs before SDL rasterises.
     void BuildFrame(const DrawList& list, const View& view);
     const FrameStats& LastFrame() const { return _stats; }
+    // Large pictures drawn only where they have ink (see GeometryBuilder); off by default.
+    void SetCutToInk(bool cut) { _geometry.SetCutToInk(cut); }
     int AtlasPages() const { return _atlas ? _atlas->PageCount() : 0; }
     int LiveTexts() const { return int(_texts.size()); }
     // Painted groups with a texture now, and the pixels those textures hold.
@@ -85,6 +87,7 @@ private:
         // One colour per row when the picture is a vertical gradient (held apart from the entry,
         // which moves as the list grows, so the frame's geometry can point at it).
         std::shared_ptr<const Gradient> gradient;
+        std::shared_ptr<const Silhouette> silhouette;
     };
     struct BakeEntry {
         DrawList commands;         // in the group's units

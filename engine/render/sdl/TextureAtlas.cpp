@@ -75,6 +75,72 @@ std::optional<AtlasRegion> TextureAtlas::Place(Page& page, int pageIndex, const 
                        (rect.x + w - pad) / size, (rect.y + h - pad) / size};
 }
 
+Silhouette Silhouette::Of(const RgbaImage& image)
+{
+    Silhouette out;
+    const int w = image.width, h = image.height;
+    if (w < 8 || h < 8)
+        return out;
+    // Per row: the first and last texel with ink, and the longest run of opaque white texels.
+    std::vector<int> ink0(size_t(h), w), ink1(size_t(h), -1), solid0(size_t(h), 0), solid1(size_t(h), -1);
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = image.At(x, y);
+            if ((p >> 24) != 0) {
+                ink0[size_t(y)] = std::min(ink0[size_t(y)], x);
+                ink1[size_t(y)] = x;
+            }
+            run = p == 0xffffffffu ? run + 1 : 0;
+            if (run > solid1[size_t(y)] - solid0[size_t(y)] + 1)
+                solid0[size_t(y)] = x - run + 1, solid1[size_t(y)] = x;
+        }
+    }
+    // About 32 bands; a sample in rows [r0, r1) reads rows r0 - 1 to r1 (clamped at the edges).
+    const int rows = std::max(2, (h + 31) / 32);
+    double drawn = 0;
+    for (int r0 = 0; r0 < h; r0 += rows) {
+        const int r1 = std::min(h, r0 + rows);
+        int i0 = w, i1 = -1, c0 = 0, c1 = w - 1;
+        for (int y = std::max(0, r0 - 1); y <= std::min(h - 1, r1); ++y) {
+            i0 = std::min(i0, ink0[size_t(y)]), i1 = std::max(i1, ink1[size_t(y)]);
+            c0 = std::max(c0, solid0[size_t(y)]), c1 = std::min(c1, solid1[size_t(y)]);
+        }
+        if (i1 < i0)
+            continue;
+        Band band;
+        band.t0 = float(r0) / float(h), band.t1 = float(r1) / float(h);
+        // A sample at x (in texels) reads texels floor(x - 0.5) and the next one.
+        band.ink0 = float(std::max(0, i0 - 1)) / float(w), band.ink1 = float(std::min(w, i1 + 2)) / float(w);
+        if (c1 - c0 >= 3)
+            band.solid0 = float(c0 + 1) / float(w), band.solid1 = float(c1) / float(w);
+        drawn += double(band.ink1 - band.ink0) * double(band.t1 - band.t0);
+        out.bands.push_back(band);
+    }
+    out.saved = float(1 - drawn);
+    bool solid = false;
+    for (const Band& b : out.bands)
+        solid = solid || b.solid1 > b.solid0;
+    if (out.saved < 0.05f && !solid)
+        out.bands.clear();
+    return out;
+}
+
+Silhouette::Band Silhouette::Merged(size_t& at, size_t n) const
+{
+    Band m = bands[at];
+    const size_t end = std::min(bands.size(), at + n);
+    for (++at; at < end; ++at) {
+        const Band& b = bands[at];
+        if (b.t0 != m.t1)
+            break;  // a band without ink lies between: keep them apart
+        m.t1 = b.t1;
+        m.ink0 = std::min(m.ink0, b.ink0), m.ink1 = std::max(m.ink1, b.ink1);
+        m.solid0 = std::max(m.solid0, b.solid0), m.solid1 = std::min(m.solid1, b.solid1);
+    }
+    return m;
+}
+
 Gradient Gradient::FromRows(const std::vector<uint32_t>& rows)
 {
     Gradient g;

@@ -22,6 +22,26 @@ struct Gradient {
     static Gradient FromRows(const std::vector<uint32_t>& rows);
 };
 
+// Where a picture has ink, band by band of its rows. Drawing it only there leaves the same pixels
+// (a sample whose texels have no alpha blends to nothing), and where every texel a sample can
+// reach is opaque white, the tinted picture is simply its flat colour.
+struct Silhouette {
+    struct Band {
+        float t0 = 0, t1 = 0;          // its rows, as fractions of the image from the top
+        float ink0 = 0, ink1 = 0;      // the columns a sample with any ink can fall in (fractions)
+        float solid0 = 0, solid1 = 0;  // the columns where every sample is opaque white (fractions)
+    };
+    std::vector<Band> bands;  // top to bottom; bands without ink are left out
+    // Fractions of the image left out of the bands (the drawn area is 1 - saved).
+    float saved = 0;
+    // For linear filtering (a sample reads the four nearest texels, edges clamped). Empty for a
+    // picture with ink nearly everywhere and nothing solid, where bands would save nothing.
+    static Silhouette Of(const RgbaImage& image);
+    // Up to n neighbouring bands from `at` merged into one (ink joined, solid shared); `at`
+    // moves past them.
+    Band Merged(size_t& at, size_t n) const;
+};
+
 // Where an image lives: a texture and its texel rectangle (texture coordinates 0..1).
 struct AtlasRegion {
     SDL_Texture* texture = nullptr;
@@ -32,6 +52,8 @@ struct AtlasRegion {
     // A picture whose every row is one colour (a sky's gradient), so it can be drawn as shaded
     // bands without the texture.
     const struct Gradient* gradient = nullptr;
+    // Where the picture has ink and where it is solid white (nullptr when unknown).
+    const struct Silhouette* silhouette = nullptr;
     // A rectangle of texels with full alpha, as fractions of the image from its top left corner
     // (a painted group: the ground of a strip under its transparent sky line); empty when none.
     float solidX0 = 0, solidY0 = 0, solidX1 = 0, solidY1 = 0;
