@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,44 @@ TEST(Kill, TwentyKillsDuringRunsDeliveriesAndSettingsLoseNothing)
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("kill-test: 20 kills in"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("nothing lost, every store whole"), std::string::npos) << r.out;
+}
+
+// Stand-ins for the game that leave a store the kill test must refuse: a value that disagrees with
+// its companion check (the next read would reset it) and a file that is not a whole store.
+TEST(Kill, ATestThatFindsADisagreeingPairAndABrokenStore)
+{
+    struct Case {
+        const char* name;
+        const char* write;     // Python run on the store's path
+        const char* expected;  // in the kill test's report
+    };
+    const Case cases[] = {
+        {"pair", "c = sqlite3.connect(db); c.execute('CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, "
+                 "type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID'); c.execute(\"INSERT OR REPLACE INTO kv "
+                 "VALUES ('Juego', 2, 'sal'), ('Estrellas', 1, 5), ('EstrellasCK', 2, 'otra')\"); c.commit()",
+         "Estrellas=5 disagrees with its companion"},
+        {"broken", "open(db, 'wb').write(b'SQLite format 3\\0' + bytes(range(256)) * 64)", "integrity_check"},
+    };
+    fs::path dir = fs::path(ABRA_TEST_OUT) / "kill-stand-ins";
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path program = dir / c.name;
+        {
+            std::ofstream f(program);
+            f << "#!/usr/bin/env python3\n"
+                 "import sqlite3, sys, time\n"
+                 "db = sys.argv[sys.argv.index('--data-dir') + 1] + '/abracadino.db'\n"
+              << c.write << "\n"
+                 "time.sleep(0.3)\n";
+        }
+        fs::permissions(program, fs::perms::owner_all);
+        auto r = test::RunProgram("python3 " + std::string(ABRA_TEST_DIR) + "/../scripts/kill-test --binary " +
+                                  program.string() + " --kills 2 --seed 3 --scenes Menu");
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.find("replay: scripts/kill-test"), std::string::npos) << r.out;
+    }
 }
 
 TEST(Kill, AFullDiskIsSaidOnceAndTheGamePlaysOn)
