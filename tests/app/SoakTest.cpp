@@ -85,3 +85,26 @@ TEST(Soak, CatchesACrashAHangAStoppedClockASanitizerReportAndAnUndesignedErrorLi
         EXPECT_NE(r.out.find("replay: scripts/soak --build build --seed 5 --actions 60"), std::string::npos) << r.out;
     }
 }
+
+TEST(Soak, CatchesMemoryThatGrowsAfterTheWarmUp)
+{
+    // Answers each dump for two seconds, holding 16 MiB more at each one of its second half.
+    fs::path program = fs::path(ABRA_TEST_OUT) / "soak-stand-ins" / "growing";
+    fs::create_directories(program.parent_path());
+    {
+        std::ofstream f(program);
+        f << "#!/usr/bin/env python3\n"
+             "import sys, time\n"
+             "n = sum(1 for line in open(sys.argv[-1]) if line.strip() == 'dump')\n"
+             "held = []\n"
+             "for i in range(n):\n"
+             "    print('{\"scene\":\"Menu\",\"frame\":%d}' % (i + 1), flush=True)\n"
+             "    if i >= n // 2:\n"
+             "        held.append(b'x' * (16 << 20))\n"
+             "    time.sleep(2.0 / n)\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    auto r = test::RunProgram(Soak() + " --binary " + program.string() + " --scenes Menu --actions 100 --seed 5");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("FAILED: resident memory grew from"), std::string::npos) << r.out;
+}
