@@ -39,7 +39,7 @@ std::string RunScript()
 {
     return test::WriteScript("kill-run.txt",
                              "expect-scene Menu 60\n"
-                             "tap-object ContenedorBotonPlay\n"
+                             "tap 640 445\n"  // the title's play
                              "wait 1.5\n"
                              "tap 640 572\n"
                              "wait 1.5\n"
