@@ -1,6 +1,7 @@
 // Abracadino — command line and main loop.
 #include "engine/app/App.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,6 +160,9 @@ int RunApp(int argc, char** argv, const AppConfig& config)
         commands = std::move(*parsedScript);
     }
 
+    // A file that reaches the size limit of the process fails its write (EFBIG) instead of
+    // killing the game: the store and the log then go on as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (options.dataDir.empty())
         options.dataDir = Platform::DefaultDataDir();
     Services::OpenDataDir(options.dataDir);
