@@ -29,8 +29,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
-	$(BUILD)/tests/abra_bench
-	@scripts/bench-window $(BUILD)
+	@scripts/bench-report $(BUILD)
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DABRA_SANITIZE=ON -DABRA_BENCH=OFF >/dev/null
