@@ -73,6 +73,18 @@ std::shared_ptr<AudioClip> AudioClip::FromStream(std::string name, std::shared_p
     return clip;
 }
 
+void AudioClip::SetBaked(const std::shared_ptr<BakedPiece>& piece) const
+{
+    _baked = piece;
+    if (KeptInMemory())
+        _keptLoop = piece;
+}
+
+bool AudioClip::KeptInMemory() const
+{
+    return _kind == Kind::Midi && _lengthFrames > 0 && LengthSeconds() <= MaxKeptSeconds;
+}
+
 double AudioClip::LengthSeconds() const { return AudioFormat::SecondsFromFrames(_lengthFrames); }
 
 void AudioClip::SetGain(float gain) { _gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 4.0f) : 1.0f; }

@@ -54,10 +54,17 @@ public:
     // Samples kind: the samples, made now if they were not yet. Main thread before playing.
     const std::vector<float>& Samples() const;
     const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
-    // MIDI kind, main thread: the piece rendered into memory while anything plays it (see
-    // MidiRenderer::Bake); once nothing does, it is freed.
+    // MIDI kind, main thread: the looping piece rendered into memory while anything plays it
+    // (see MidiRenderer::Bake); once nothing does, a long one is freed, a short one is kept.
     std::shared_ptr<BakedPiece> Baked() const { return _baked.lock(); }
-    void SetBaked(const std::shared_ptr<BakedPiece>& piece) const { _baked = piece; }
+    void SetBaked(const std::shared_ptr<BakedPiece>& piece) const;
+    // MIDI kind, main thread: a short piece played once (an effect, a fanfare) is rendered into
+    // memory once and kept, so playing it needs neither the synthesiser nor the sound font;
+    // null while it was never asked for. A long piece (the opening story) always plays live.
+    static constexpr double MaxKeptSeconds = 8.0;
+    bool KeptInMemory() const;
+    std::shared_ptr<BakedPiece> Phrase() const { return _phrase; }
+    void SetPhrase(std::shared_ptr<BakedPiece> piece) const { _phrase = std::move(piece); }
     const std::shared_ptr<PcmStream>& Stream() const { return _stream; }
 
     AudioClip(Kind kind, std::string name);
@@ -74,6 +81,8 @@ private:
     float _pitch = 1.0f;
     std::shared_ptr<const MidiSequence> _sequence;
     mutable std::weak_ptr<BakedPiece> _baked;
+    mutable std::shared_ptr<BakedPiece> _keptLoop;
+    mutable std::shared_ptr<BakedPiece> _phrase;
     std::shared_ptr<PcmStream> _stream;
 };
 

@@ -26,13 +26,11 @@ void MixerChannel::PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bo
     if (clip && clip->GetKind() == AudioClip::Kind::Samples)
         clip->Samples();
     MidiRenderer* renderer = _core->Renderer();
-    if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !loop || !renderer || !_core->MayWait())
+    if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !renderer || !_core->MayWait())
         return;
-    auto baked = clip->Baked();
-    if (!baked) {
-        baked = renderer->Bake(clip->Sequence());
-        clip->SetBaked(baked);
-    }
+    auto baked = loop ? _core->Loop(*clip) : _core->Phrase(*clip);
+    if (!baked)
+        return;
     renderer->WaitFor(*baked);
     _waitedFor = baked;   // held until the voice takes it
 }
@@ -272,14 +270,21 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
         return;
     if (loop) {
         // A loop is baked the first time it plays; until then the worker renders it live.
-        voice.baked = clip->Baked();
-        if (!voice.baked) {
-            voice.baked = _core->Renderer()->Bake(clip->Sequence());
-            clip->SetBaked(voice.baked);
-        }
+        voice.baked = _core->Loop(*clip);
         _waitedFor.reset();
         if (voice.baked->ready.load(std::memory_order_acquire) && voice.baked->length == voice.length) {
             voice.fromMemory = true;
+            voice.started = true;
+            return;
+        }
+    } else if (auto phrase = _core->Phrase(*clip)) {
+        // A short piece played once comes from memory once it is baked; the very first plays,
+        // while the worker bakes it, are rendered live.
+        _waitedFor.reset();
+        if (phrase->ready.load(std::memory_order_acquire) && phrase->length == voice.length) {
+            voice.baked = std::move(phrase);
+            voice.fromMemory = true;
+            voice.started = true;
             return;
         }
     }
@@ -356,11 +361,14 @@ void MixerChannel::MixLocked(float* out, float* bus, int frames, float* scratch)
 
 int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, bool& ended)
 {
-    const int16_t* pcm = voice.baked->frames.data();
-    const int64_t length = voice.baked->length;
+    const BakedPiece& piece = *voice.baked;
+    const int16_t* pcm = piece.frames.data();
+    const int64_t length = piece.length;
+    const int64_t stored = piece.StoredFrames();
+    const int right = piece.channels - 1;
     constexpr float Scale = 1.0f / 32768.0f;
     int i = 0;
-    for (; i < frames; ++i) {
+    while (i < frames) {
         if (voice.cursor >= length) {
             if (!loop) {
                 ended = true;
@@ -368,12 +376,22 @@ int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, boo
             }
             voice.cursor = 0;
         }
+        const int n = int(std::min<int64_t>(frames - i, length - voice.cursor));
         if (out) {
-            out[i * 2] = float(pcm[voice.cursor * 2]) * Scale;
-            out[i * 2 + 1] = float(pcm[voice.cursor * 2 + 1]) * Scale;
+            // What a phrase does not store past its last sound is silence.
+            const int audible = int(std::clamp<int64_t>(stored - voice.cursor, 0, n));
+            const int16_t* at = pcm + voice.cursor * piece.channels;
+            for (int k = 0; k < audible; ++k, at += piece.channels) {
+                out[(i + k) * 2] = float(at[0]) * Scale;
+                out[(i + k) * 2 + 1] = float(at[right]) * Scale;
+            }
+            std::fill(out + (i + audible) * 2, out + (i + n) * 2, 0.0f);
         }
-        ++voice.cursor;
+        voice.cursor += n;
+        i += n;
     }
+    if (!loop && voice.cursor >= length)
+        ended = true;
     return i;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mixer/AudioClip.h"
 #include "engine/mixer/AudioFormat.h"
 #include "engine/mixer/MidiRenderer.h"
 #include "engine/mixer/MixerChannel.h"
@@ -20,6 +21,42 @@ MixerCore::MixerCore(Options options)
 }
 
 MixerCore::~MixerCore() = default;
+
+std::shared_ptr<BakedPiece> MixerCore::Phrase(const AudioClip& clip)
+{
+    if (!_renderer || !clip.KeptInMemory())
+        return nullptr;
+    auto piece = clip.Phrase();
+    if (!piece || piece->abandoned.load(std::memory_order_acquire)) {
+        piece = _renderer->Bake(clip.Sequence(), false);
+        clip.SetPhrase(piece);
+    }
+    return piece;
+}
+
+std::shared_ptr<BakedPiece> MixerCore::Loop(const AudioClip& clip)
+{
+    if (!_renderer || clip.GetKind() != AudioClip::Kind::Midi)
+        return nullptr;
+    auto piece = clip.Baked();
+    if (!piece || piece->abandoned.load(std::memory_order_acquire)) {
+        piece = _renderer->Bake(clip.Sequence(), true);
+        clip.SetBaked(piece);
+    }
+    return piece;
+}
+
+void MixerCore::Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips)
+{
+    for (const auto& clip : clips) {
+        if (!clip || !clip->KeptInMemory())
+            continue;
+        if (clip->LoopByDefault())
+            Loop(*clip);
+        else
+            Phrase(*clip);
+    }
+}
 
 void MixerCore::SetMasterVolume(float volume)
 {
