@@ -29,8 +29,8 @@ public:
     static constexpr int AheadFrames = 8192;
     static constexpr int LowFrames = 4096;
     // With loops and phrases played from memory the synthesiser is rarely needed: the sound font
-    // goes after a few quiet seconds and comes back (23 ms, on this thread) when a piece plays live.
-    static constexpr int IdleSecondsBeforeUnload = 3;
+    // goes after a quiet second and comes back (23 ms, on this thread) when a piece plays live.
+    static constexpr int IdleSecondsBeforeUnload = 1;
 
     MidiRenderer();
     ~MidiRenderer();

@@ -115,6 +115,10 @@ void MixerCore::MixBlock(float* out, int frames)
         speaking = speaking || source->SpeakingLocked();
         music = music || source->DucksUnderVoice();
     }
+    // The music goes through its own bus only while it dips or comes back up: at full level it
+    // is mixed straight in, which is most of the time (one pass less over the block at rest).
+    const float duckTarget = speaking ? DuckGain : 1.0f;
+    music = music && (speaking || _duck != 1.0f);
     float* bus = _musicBus.data();
     if (music)
         std::fill(bus, bus + samples, 0.0f);
@@ -124,7 +128,6 @@ void MixerCore::MixBlock(float* out, int frames)
         return;
 
     // The music bus follows the voice with a linear glide, never a step.
-    const float duckTarget = speaking ? DuckGain : 1.0f;
     const float down = (1.0f - DuckGain) / (DuckDownSeconds * AudioFormat::SampleRate);
     const float up = (1.0f - DuckGain) / (DuckUpSeconds * AudioFormat::SampleRate);
     if (music) {
