@@ -61,7 +61,7 @@ public:
     // MIDI kind, main thread: a short piece played once (an effect, a fanfare) is rendered into
     // memory once and kept, so playing it needs neither the synthesiser nor the sound font;
     // null while it was never asked for. A long piece (the opening story) always plays live.
-    static constexpr double MaxKeptSeconds = 8.0;
+    static constexpr double MaxKeptSeconds = 5.0;
     bool KeptInMemory() const;
     std::shared_ptr<BakedPiece> Phrase() const { return _phrase; }
     void SetPhrase(std::shared_ptr<BakedPiece> piece) const { _phrase = std::move(piece); }

@@ -68,7 +68,9 @@ MixerChannel::~MixerChannel()
 
 void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
 {
-    PrepareOutsideLock(clip, false);
+    // Whether it will loop is known at Play, which bakes what a recording waits for.
+    if (clip && clip->GetKind() == AudioClip::Kind::Samples)
+        clip->Samples();
     std::lock_guard lock(_core->Lock());
     RetireVoice(_main);
     _clip = std::move(clip);

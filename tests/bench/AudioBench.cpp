@@ -18,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/mixer/AudioClip.h"
 #include "engine/mixer/Mixer.h"
+#include "engine/mixer/MixerChannel.h"
 #include "engine/mixer/SoundLibrary.h"
 #include "engine/voice/SpeechEngine.h"
 
@@ -104,6 +106,57 @@ void BM_MusicCpuShare(benchmark::State& state)
     state.counters["sound_seconds"] = seconds;
 }
 BENCHMARK(BM_MusicCpuShare)->Iterations(44100 * 30 / 1024)->Unit(benchmark::kMicrosecond);
+
+// What the game's sounds keep in memory once the short MIDI pieces are baked (they play without
+// the synthesiser, so the sound font is let go): "phrases_kib" for the effects and fanfares,
+// "short_loops_kib" for the loops kept baked, "made_kib" for the effects made in code, and
+// "prepare_ms" for the worker's time to bake them all behind the first screens. A long loop is
+// baked only while it plays ("Menu" alone is "menu_loop_kib").
+void BM_SoundMemory(benchmark::State& state)
+{
+    engine::SoundLibrary library;
+    library.Load();
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (const auto& name : library.Names())
+        for (const auto& clip : library.Clips(name))
+            clips.push_back(clip);
+    double phrases = 0, loops = 0, made = 0, prepareMs = 0, menuLoop = 0;
+    for (auto _ : state) {
+        auto mixer = engine::Mixer::ForTesting();
+        const auto start = Clock::now();
+        mixer->Prepare(clips);
+        // Playing the last prepared piece waits for everything asked before it.
+        auto source = mixer->CreateSource();
+        for (const auto& clip : clips)
+            if (clip->KeptInMemory()) {
+                source->SetClip(clip);
+                source->SetLoop(clip->LoopByDefault());
+                source->Play();
+            }
+        prepareMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        phrases = loops = made = 0;
+        for (const auto& clip : clips) {
+            if (auto p = clip->Phrase())
+                phrases += double(p->Bytes());
+            if (auto b = clip->Baked())
+                loops += double(b->Bytes());
+            if (clip->GetKind() == engine::AudioClip::Kind::Samples)
+                made += double(clip->Samples().capacity() * sizeof(float));
+        }
+        if (auto menu = library.Clip("Menu")) {
+            source->SetClip(menu);
+            source->SetLoop(true);
+            source->Play();
+            menuLoop = menu->Baked() ? double(menu->Baked()->Bytes()) : 0;
+        }
+    }
+    state.counters["phrases_kib"] = phrases / 1024;
+    state.counters["short_loops_kib"] = loops / 1024;
+    state.counters["made_kib"] = made / 1024;
+    state.counters["menu_loop_kib"] = menuLoop / 1024;
+    state.counters["prepare_ms"] = prepareMs;
+}
+BENCHMARK(BM_SoundMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The busiest moment the game makes: a cross-fade (two pieces), a loop, and four effects (two of
 // them MIDI phrases) every 0.75 s.
