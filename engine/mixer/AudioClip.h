@@ -21,7 +21,7 @@ namespace engine {
 class AudioClip {
 public:
     enum class Kind {
-        Samples,   // mono float at 44100 Hz in memory: made effects, converted PCM
+        Samples,   // mono at 44100 Hz in memory: made effects (S16), converted PCM (float)
         Midi,      // rendered ahead while it plays, never whole
         Stream,    // PCM that arrives while it plays (the voice)
     };
@@ -51,7 +51,17 @@ public:
     bool LoopByDefault() const { return _loopByDefault; }
     void SetLoopByDefault(bool loop) { _loopByDefault = loop; }
 
-    // Samples kind: the samples, made now if they were not yet. Main thread before playing.
+    // Samples kind: the frames, made now if they were not yet (main thread before playing, or
+    // the library's preparing thread). A made effect is kept as S16, half the memory of float
+    // and far below hearing at its level; samples given as float stay float.
+    struct SampleData {
+        const float* floats = nullptr;
+        const int16_t* shorts = nullptr;
+        int64_t frames = 0;
+        float At(int64_t i) const { return floats ? floats[i] : float(shorts[i]) * (1.0f / 32767.0f); }
+    };
+    SampleData Data() const;
+    // The float samples of a clip made from them (FromSamples, FromPcm); empty for a made effect.
     const std::vector<float>& Samples() const;
     const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
     // MIDI kind, main thread: the looping piece rendered into memory while anything plays it
@@ -76,7 +86,8 @@ private:
     float _gain = 1.0f;
     bool _loopByDefault = false;
     mutable std::vector<float> _samples;
-    mutable std::once_flag _made;
+    mutable std::vector<int16_t> _made;
+    mutable std::once_flag _made16;
     std::string _recipe;
     float _pitch = 1.0f;
     std::shared_ptr<const MidiSequence> _sequence;

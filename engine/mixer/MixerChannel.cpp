@@ -24,7 +24,7 @@ constexpr float SilentLevel = 1e-3f;
 void MixerChannel::PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bool loop)
 {
     if (clip && clip->GetKind() == AudioClip::Kind::Samples)
-        clip->Samples();
+        clip->Data();
     MidiRenderer* renderer = _core->Renderer();
     if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !renderer || !_core->MayWait())
         return;
@@ -70,7 +70,7 @@ void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
 {
     // Whether it will loop is known at Play, which bakes what a recording waits for.
     if (clip && clip->GetKind() == AudioClip::Kind::Samples)
-        clip->Samples();
+        clip->Data();
     std::lock_guard lock(_core->Lock());
     RetireVoice(_main);
     _clip = std::move(clip);
@@ -240,10 +240,13 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
     voice.length = clip->LengthFrames();
     const bool loop = _loop && &voice == &_main;
     switch (voice.kind) {
-    case AudioClip::Kind::Samples:
-        voice.samples = clip->Samples().data();
-        voice.length = int64_t(clip->Samples().size());
+    case AudioClip::Kind::Samples: {
+        const auto data = clip->Data();
+        voice.samples = data.floats;
+        voice.shorts = data.shorts;
+        voice.length = data.frames;
         break;
+    }
     case AudioClip::Kind::Midi:
         break;
     case AudioClip::Kind::Stream:
@@ -262,9 +265,10 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
     voice.active = true;
     // Begins inside the sound: glide in instead of a step.
     if (voice.kind == AudioClip::Kind::Samples) {
-        if (std::fabs(voice.samples[startFrame]) > SilentLevel)
+        const AudioClip::SampleData data{voice.samples, voice.shorts, voice.length};
+        if (std::fabs(data.At(startFrame)) > SilentLevel)
             voice.applied = 0.0f;
-        voice.softEnd = std::fabs(voice.samples[voice.length - 1]) > SilentLevel;
+        voice.softEnd = std::fabs(data.At(voice.length - 1)) > SilentLevel;
     } else if (startFrame > 0) {
         voice.applied = 0.0f;
     }
@@ -425,7 +429,13 @@ bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, i
             }
             const int n = int(std::min<int64_t>(frames - got, voice.length - voice.cursor));
             if (synthesize) {
-                std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                if (voice.samples) {
+                    std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                } else {
+                    const int16_t* from = voice.shorts + voice.cursor;
+                    for (int i = 0; i < n; ++i)
+                        scratch[got + i] = float(from[i]) * (1.0f / 32767.0f);
+                }
                 if (!loop && voice.softEnd) {
                     for (int i = 0; i < n; ++i) {
                         const int64_t left = voice.length - (voice.cursor + i);

@@ -76,7 +76,8 @@ private:
         std::shared_ptr<BakedPiece> baked;      // a looping piece, once rendered whole
         bool fromMemory = false;                // playing `baked` (the stream is let go)
         AudioClip::Kind kind = AudioClip::Kind::Samples;
-        const float* samples = nullptr;
+        const float* samples = nullptr;         // a Samples clip: float, or
+        const int16_t* shorts = nullptr;        // S16 (a made effect)
         PcmStream* pcm = nullptr;
         int64_t length = 0;
         int64_t cursor = 0;                     // frame of the clip that plays next

@@ -141,7 +141,7 @@ void BM_SoundMemory(benchmark::State& state)
             if (auto b = clip->Baked())
                 loops += double(b->Bytes());
             if (clip->GetKind() == engine::AudioClip::Kind::Samples)
-                made += double(clip->Samples().capacity() * sizeof(float));
+                made += double(clip->Data().frames) * (clip->Data().shorts ? sizeof(int16_t) : sizeof(float));
         }
         if (auto menu = library.Clip("Menu")) {
             source->SetClip(menu);
