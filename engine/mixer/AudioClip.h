@@ -22,7 +22,7 @@ class AudioClip {
 public:
     enum class Kind {
         Samples,   // mono at 44100 Hz in memory: made effects (S16), converted PCM (float)
-        Midi,      // rendered ahead while it plays, never whole
+        Midi,      // rendered ahead while it plays; a short one, or a loop once heard, from memory
         Stream,    // PCM that arrives while it plays (the voice)
     };
 
