@@ -85,7 +85,7 @@ private:
     std::atomic<bool> _released{false};
     std::atomic<bool> _endWritten{false};
     std::atomic<int> _wanted{0};
-    std::vector<float> _ring;
+    std::vector<float> _ring;   // producer-made on its first Write
     std::atomic<uint64_t> _written{0};
     std::atomic<uint64_t> _read{0};
 };
