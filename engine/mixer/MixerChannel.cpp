@@ -28,7 +28,7 @@ void MixerChannel::PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bo
     MidiRenderer* renderer = _core->Renderer();
     if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !renderer || !_core->MayWait())
         return;
-    auto baked = loop ? _core->Loop(*clip) : _core->Phrase(*clip);
+    auto baked = _core->Baked(*clip, loop);
     if (!baked)
         return;
     renderer->WaitFor(*baked);
@@ -276,14 +276,14 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
         return;
     if (loop) {
         // A loop is baked the first time it plays; until then the worker renders it live.
-        voice.baked = _core->Loop(*clip);
+        voice.baked = _core->Baked(*clip, true);
         _waitedFor.reset();
         if (voice.baked->ready.load(std::memory_order_acquire) && voice.baked->length == voice.length) {
             voice.fromMemory = true;
             voice.started = true;
             return;
         }
-    } else if (auto phrase = _core->Phrase(*clip)) {
+    } else if (auto phrase = _core->Baked(*clip, false)) {
         // A short piece played once comes from memory once it is baked; the very first plays,
         // while the worker bakes it, are rendered live.
         _waitedFor.reset();

@@ -22,26 +22,18 @@ MixerCore::MixerCore(Options options)
 
 MixerCore::~MixerCore() = default;
 
-std::shared_ptr<BakedPiece> MixerCore::Phrase(const AudioClip& clip)
+std::shared_ptr<BakedPiece> MixerCore::Baked(const AudioClip& clip, bool loop)
 {
-    if (!_renderer || !clip.KeptInMemory())
+    // Any MIDI piece can loop; only a short one is kept for playing once.
+    if (!_renderer || clip.GetKind() != AudioClip::Kind::Midi || (!loop && !clip.KeptInMemory()))
         return nullptr;
-    auto piece = clip.Phrase();
+    auto piece = loop ? clip.Baked() : clip.Phrase();
     if (!piece || piece->abandoned.load(std::memory_order_acquire)) {
-        piece = _renderer->Bake(clip.Sequence(), false);
-        clip.SetPhrase(piece);
-    }
-    return piece;
-}
-
-std::shared_ptr<BakedPiece> MixerCore::Loop(const AudioClip& clip)
-{
-    if (!_renderer || clip.GetKind() != AudioClip::Kind::Midi)
-        return nullptr;
-    auto piece = clip.Baked();
-    if (!piece || piece->abandoned.load(std::memory_order_acquire)) {
-        piece = _renderer->Bake(clip.Sequence(), true);
-        clip.SetBaked(piece);
+        piece = _renderer->Bake(clip.Sequence(), loop);
+        if (loop)
+            clip.SetBaked(piece);
+        else
+            clip.SetPhrase(piece);
     }
     return piece;
 }
@@ -51,10 +43,7 @@ void MixerCore::Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips)
     for (const auto& clip : clips) {
         if (!clip || !clip->KeptInMemory())
             continue;
-        if (clip->LoopByDefault())
-            Loop(*clip);
-        else
-            Phrase(*clip);
+        Baked(*clip, clip->LoopByDefault());
     }
 }
 

@@ -53,12 +53,11 @@ public:
     // The MIDI worker, started with the core when it synthesises; null otherwise.
     MidiRenderer* Renderer() const { return _renderer.get(); }
 
-    // Main thread: the short MIDI piece baked into memory for playing once, asked of the worker
-    // now if it never was (it plays live until ready); null when the clip always plays live or
-    // nothing synthesises.
-    std::shared_ptr<BakedPiece> Phrase(const AudioClip& clip);
-    // Main thread: the same for a short loop, one settled pass of it.
-    std::shared_ptr<BakedPiece> Loop(const AudioClip& clip);
+    // Main thread: the MIDI piece baked into memory, asked of the worker now if it never was (it
+    // plays live until ready): one settled pass for a loop, or for a short piece played once
+    // the whole of it; null when the clip plays live (a long piece played once) or nothing
+    // synthesises.
+    std::shared_ptr<BakedPiece> Baked(const AudioClip& clip, bool loop);
     // Main thread: bakes every short MIDI piece of the list in the worker's spare time, as it
     // plays by default (once or looping), so the first play already comes from memory.
     void Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips);

@@ -192,8 +192,9 @@ void BM_MixBusyBlock(benchmark::State& state)
 BENCHMARK(BM_MixBusyBlock)->Iterations(44100 * 30 / 1024)->Unit(benchmark::kMicrosecond);
 
 // The game itself in a window (under Xvfb here) with an audio device (SDL's dummy driver stands
-// for a sound card), left untouched on the menu with its music: the share of one core the
-// whole process takes over 30 s, and its memory (PSS). The budget is under 1 % and 90 MiB.
+// for a sound card), left untouched on the menu with its music until it rests: the share of
+// one core the whole process takes over the next 30 s, and its memory (PSS) at their end. The
+// budget is under 1 % and 90 MiB.
 void BM_WindowMenuAtRest(benchmark::State& state)
 {
     const char* display = std::getenv("DISPLAY");
@@ -248,7 +249,8 @@ void BM_WindowMenuAtRest(benchmark::State& state)
             execl(ABRA_BINARY, ABRA_BINARY, "--data-dir", dir.c_str(), "--log", "/dev/null", (char*)nullptr);
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::seconds(8));   // the logo, then the menu settles
+        // The logo, then the menu, whose ambient animations come to rest after 30 s untouched.
+        std::this_thread::sleep_for(std::chrono::seconds(40));
         const double cpu0 = ticks(pid);
         const auto wall0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(30));
