@@ -55,6 +55,14 @@ void Audio::Open(const AudioOptions& options)
         s.library.Load();
         s.loaded = true;
     }
+    // Effects and fanfares are baked on the MIDI worker behind the first screens.
+    if (s.makesSound) {
+        std::vector<std::shared_ptr<AudioClip>> clips;
+        for (const auto& name : s.library.Names())
+            for (const auto& clip : s.library.Clips(name))
+                clips.push_back(clip);
+        s.mixer->Prepare(clips);
+    }
 }
 
 void Audio::Close()

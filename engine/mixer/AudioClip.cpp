@@ -16,7 +16,6 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     auto clip = std::make_shared<AudioClip>(Kind::Samples, std::move(name));
     clip->_lengthFrames = int64_t(mono.size());
     clip->_samples = std::move(mono);
-    std::call_once(clip->_made, [] {});
     return clip;
 }
 
@@ -73,17 +72,37 @@ std::shared_ptr<AudioClip> AudioClip::FromStream(std::string name, std::shared_p
     return clip;
 }
 
+void AudioClip::SetBaked(const std::shared_ptr<BakedPiece>& piece) const
+{
+    _baked = piece;
+    if (KeptInMemory())
+        _keptLoop = piece;
+}
+
+bool AudioClip::KeptInMemory() const
+{
+    return _kind == Kind::Midi && _lengthFrames > 0 && LengthSeconds() <= MaxKeptSeconds;
+}
+
 double AudioClip::LengthSeconds() const { return AudioFormat::SecondsFromFrames(_lengthFrames); }
 
 void AudioClip::SetGain(float gain) { _gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 4.0f) : 1.0f; }
 
-const std::vector<float>& AudioClip::Samples() const
+AudioClip::SampleData AudioClip::Data() const
 {
-    std::call_once(_made, [this] {
-        if (!_recipe.empty())
-            _samples = SynthEffects::Generate(_recipe, _pitch);
+    std::call_once(_made16, [this] {
+        if (_recipe.empty())
+            return;
+        const auto floats = SynthEffects::Generate(_recipe, _pitch);
+        _made.resize(floats.size());
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            _made[i] = int16_t(std::lrint(std::clamp(floats[i], -1.0f, 1.0f) * 32767.0f));
     });
-    return _samples;
+    if (!_recipe.empty())
+        return {nullptr, _made.data(), int64_t(_made.size())};
+    return {_samples.data(), nullptr, int64_t(_samples.size())};
 }
+
+const std::vector<float>& AudioClip::Samples() const { return _samples; }
 
 } // namespace engine

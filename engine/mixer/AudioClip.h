@@ -21,8 +21,8 @@ namespace engine {
 class AudioClip {
 public:
     enum class Kind {
-        Samples,   // mono float at 44100 Hz in memory: made effects, converted PCM
-        Midi,      // rendered ahead while it plays, never whole
+        Samples,   // mono at 44100 Hz in memory: made effects (S16), converted PCM (float)
+        Midi,      // rendered ahead while it plays; a short one, or a loop once heard, from memory
         Stream,    // PCM that arrives while it plays (the voice)
     };
 
@@ -51,13 +51,30 @@ public:
     bool LoopByDefault() const { return _loopByDefault; }
     void SetLoopByDefault(bool loop) { _loopByDefault = loop; }
 
-    // Samples kind: the samples, made now if they were not yet. Main thread before playing.
+    // Samples kind: the frames, made now if they were not yet (main thread before playing, or
+    // the library's preparing thread). A made effect is kept as S16, half the memory of float
+    // and far below hearing at its level; samples given as float stay float.
+    struct SampleData {
+        const float* floats = nullptr;
+        const int16_t* shorts = nullptr;
+        int64_t frames = 0;
+        float At(int64_t i) const { return floats ? floats[i] : float(shorts[i]) * (1.0f / 32767.0f); }
+    };
+    SampleData Data() const;
+    // The float samples of a clip made from them (FromSamples, FromPcm); empty for a made effect.
     const std::vector<float>& Samples() const;
     const std::shared_ptr<const MidiSequence>& Sequence() const { return _sequence; }
-    // MIDI kind, main thread: the piece rendered into memory while anything plays it (see
-    // MidiRenderer::Bake); once nothing does, it is freed.
+    // MIDI kind, main thread: the looping piece rendered into memory while anything plays it
+    // (see MidiRenderer::Bake); once nothing does, a long one is freed, a short one is kept.
     std::shared_ptr<BakedPiece> Baked() const { return _baked.lock(); }
-    void SetBaked(const std::shared_ptr<BakedPiece>& piece) const { _baked = piece; }
+    void SetBaked(const std::shared_ptr<BakedPiece>& piece) const;
+    // MIDI kind, main thread: a short piece played once (an effect, a fanfare) is rendered into
+    // memory once and kept, so playing it needs neither the synthesiser nor the sound font;
+    // null while it was never asked for. A long piece (the opening story) always plays live.
+    static constexpr double MaxKeptSeconds = 5.0;
+    bool KeptInMemory() const;
+    std::shared_ptr<BakedPiece> Phrase() const { return _phrase; }
+    void SetPhrase(std::shared_ptr<BakedPiece> piece) const { _phrase = std::move(piece); }
     const std::shared_ptr<PcmStream>& Stream() const { return _stream; }
 
     AudioClip(Kind kind, std::string name);
@@ -69,11 +86,14 @@ private:
     float _gain = 1.0f;
     bool _loopByDefault = false;
     mutable std::vector<float> _samples;
-    mutable std::once_flag _made;
+    mutable std::vector<int16_t> _made;
+    mutable std::once_flag _made16;
     std::string _recipe;
     float _pitch = 1.0f;
     std::shared_ptr<const MidiSequence> _sequence;
     mutable std::weak_ptr<BakedPiece> _baked;
+    mutable std::shared_ptr<BakedPiece> _keptLoop;
+    mutable std::shared_ptr<BakedPiece> _phrase;
     std::shared_ptr<PcmStream> _stream;
 };
 

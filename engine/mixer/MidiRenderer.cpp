@@ -148,6 +148,7 @@ std::shared_ptr<MidiStream> MidiRenderer::Start(std::shared_ptr<const MidiSequen
                                                 bool loop)
 {
     auto stream = std::make_shared<MidiStream>(std::move(sequence), startFrame, loop);
+    _liveStarts.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(_mutex);
         _streams.push_back(stream);
@@ -296,13 +297,14 @@ void MidiRenderer::RenderChunk(MidiStream& stream, int frames)
     }
 }
 
-std::shared_ptr<BakedPiece> MidiRenderer::Bake(std::shared_ptr<const MidiSequence> sequence)
+std::shared_ptr<BakedPiece> MidiRenderer::Bake(std::shared_ptr<const MidiSequence> sequence, bool loop)
 {
     auto piece = std::make_shared<BakedPiece>();
     piece->length = sequence ? sequence->LengthFrames() : 0;
+    piece->loop = loop;
     {
         std::lock_guard lock(_mutex);
-        _bakes.push_back({piece, std::make_shared<MidiStream>(std::move(sequence), 0, true), 0});
+        _bakes.push_back({piece, std::make_shared<MidiStream>(std::move(sequence), 0, loop), 0});
     }
     _work.notify_one();
     return piece;
@@ -327,10 +329,11 @@ void MidiRenderer::BakeChunk()
     }
     BakedPiece& piece = *job->piece;
     const int64_t length = piece.length;
-    // Rendering goes on round the loop for two seconds more, each frame overwriting the one a
-    // pass earlier: the opening then carries the release tails and reverb of the loop's end,
-    // as every later pass does, and a short loop is taken from its settled passes.
-    const int64_t tail = 2 * AudioFormat::SampleRate;
+    // A loop's rendering goes on round it for two seconds more, each frame overwriting the one
+    // a pass earlier: the opening then carries the release tails and reverb of the loop's end,
+    // as every later pass does, and a short loop is taken from its settled passes. A phrase
+    // renders once from the top, as it sounds when played live.
+    const int64_t tail = piece.loop ? 2 * AudioFormat::SampleRate : 0;
     if (piece.frames.empty())
         piece.frames.assign(std::size_t(std::max<int64_t>(length, 0)) * 2, 0);
     bool ended = false;
@@ -343,12 +346,38 @@ void MidiRenderer::BakeChunk()
         }
     }
     job->done += n;
-    if (job->done < length + tail && n > 0)
+    if (job->done < length + tail && n > 0 && !ended)
         return;
     Free(*job->state);
+    if (!piece.loop)
+        Compact(piece);
     std::lock_guard lock(_mutex);
     piece.ready.store(true, std::memory_order_release);
     _bakes.erase(_bakes.begin());
+}
+
+void MidiRenderer::Compact(BakedPiece& piece)
+{
+    // What follows the last audible frame reads as silence; a phrase whose channels never
+    // differ by more than the last bit is kept once.
+    constexpr int Quiet = 1;
+    const auto& f = piece.frames;
+    std::size_t stored = f.size() / 2;
+    while (stored > 0 && std::abs(f[stored * 2 - 2]) <= Quiet && std::abs(f[stored * 2 - 1]) <= Quiet)
+        --stored;
+    bool same = true;
+    for (std::size_t i = 0; i < stored && same; ++i)
+        same = std::abs(f[i * 2] - f[i * 2 + 1]) <= Quiet;
+    std::vector<int16_t> kept;
+    if (same) {
+        kept.resize(stored);
+        for (std::size_t i = 0; i < stored; ++i)
+            kept[i] = f[i * 2];
+        piece.channels = 1;
+    } else {
+        kept.assign(f.begin(), f.begin() + std::ptrdiff_t(stored * 2));
+    }
+    piece.frames = std::move(kept);
 }
 
 int MidiRenderer::Synthesize(MidiStream& stream, float* buf, int frames, bool& ended)
@@ -472,8 +501,10 @@ void MidiRenderer::Run()
     for (auto& s : _streams)
         Free(*s);
     _streams.clear();
-    for (auto& job : _bakes)
+    for (auto& job : _bakes) {
         Free(*job.state);
+        job.piece->abandoned.store(true, std::memory_order_release);
+    }
     _bakes.clear();
     if (_host)
         delete_fluid_synth(_host);

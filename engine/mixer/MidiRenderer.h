@@ -1,6 +1,7 @@
 // Abracadino — the one worker thread that renders every playing MIDI stream ahead, with FluidSynth.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -27,7 +28,9 @@ public:
     // ten times a second per piece rather than at every callback.
     static constexpr int AheadFrames = 8192;
     static constexpr int LowFrames = 4096;
-    static constexpr int IdleSecondsBeforeUnload = 10;
+    // With loops and phrases played from memory the synthesiser is rarely needed: the sound font
+    // goes after a quiet second and comes back (23 ms, on this thread) when a piece plays live.
+    static constexpr int IdleSecondsBeforeUnload = 1;
 
     MidiRenderer();
     ~MidiRenderer();
@@ -36,10 +39,11 @@ public:
 
     // A new stream rendering the sequence from startFrame (already inside the piece).
     std::shared_ptr<MidiStream> Start(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop);
-    // Renders a looping piece once, whole, in the worker's spare time (live streams first): a
-    // piece that has rung through once then plays from memory, and no synthesiser runs while
-    // the game rests on a screen with its music. Ready when `ready` is set.
-    std::shared_ptr<BakedPiece> Bake(std::shared_ptr<const MidiSequence> sequence);
+    // Renders a piece once, whole, in the worker's spare time (live streams first), in the order
+    // asked: a looping piece as one settled pass, a phrase (loop false) as a live play of it
+    // sounds. Played from memory afterwards, no synthesiser runs for it, and the sound font can
+    // go. Ready when `ready` is set; a piece still waiting when the renderer goes is abandoned.
+    std::shared_ptr<BakedPiece> Bake(std::shared_ptr<const MidiSequence> sequence, bool loop = true);
     // Blocks until the piece is baked (renders that may wait: recording, tests).
     void WaitFor(const BakedPiece& piece);
     // The consumer took frames; the worker tops the rings up. Never blocks.
@@ -47,6 +51,9 @@ public:
     // Blocks until the stream holds `frames` or its end. Only for renders that may wait
     // (recording, tests); the device callback never calls it.
     void WaitFor(MidiStream& stream, int frames);
+
+    // Live streams started so far: what still needs the synthesiser (and the sound font).
+    int64_t LiveStreamsStarted() const { return _liveStarts.load(std::memory_order_relaxed); }
 
     // The sound font in use, or empty when none could be loaded (MIDI then renders silence).
     // Waits for the worker to have tried.
@@ -63,6 +70,7 @@ private:
     // and sets `ended` at the end of a piece that does not loop.
     int Synthesize(MidiStream& stream, float* out, int frames, bool& ended);
     void BakeChunk();
+    static void Compact(BakedPiece& piece);
     void Free(MidiStream& stream);
 
     std::mutex _mutex;
@@ -75,6 +83,7 @@ private:
         int64_t done = 0;                    // frames rendered: one pass plus the join's tail
     };
     std::deque<BakeJob> _bakes;   // the worker renders the front one without the lock
+    std::atomic<int64_t> _liveStarts{0};
     bool _quit = false;
     bool _ready = false;
     std::string _soundFontPath;

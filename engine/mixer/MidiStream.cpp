@@ -7,8 +7,7 @@
 namespace engine {
 
 MidiStream::MidiStream(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop)
-    : cursor(startFrame), _sequence(std::move(sequence)), _startFrame(startFrame), _loop(loop),
-      _ring(std::size_t(CapacityFrames) * 2, 0.0f)
+    : cursor(startFrame), _sequence(std::move(sequence)), _startFrame(startFrame), _loop(loop)
 {
 }
 
@@ -34,6 +33,10 @@ int MidiStream::Read(float* out, int frames)
 
 void MidiStream::Write(const float* interleaved, int frames)
 {
+    // The ring comes with the first audio: a stream that only carries a bake's synthesiser
+    // never holds one. The reader sees it through the release of `_written` below.
+    if (_ring.empty())
+        _ring.resize(std::size_t(CapacityFrames) * 2);
     const uint64_t written = _written.load(std::memory_order_relaxed);
     int done = 0;
     while (done < frames) {

@@ -13,14 +13,24 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace engine {
 
-// A looping piece rendered once, whole, into memory: stereo S16 frames for one pass, whose
-// opening already holds the tails that ring over from the pass before, so read round and
-// round it joins exactly as the synthesiser would. Written by the render worker; `ready`
+// A piece rendered once, whole, into memory as S16 frames. A looping piece holds one pass
+// whose opening already carries the tails that ring over from the pass before, so read round
+// and round it joins exactly as the synthesiser would. A phrase (a piece played once: an
+// effect, a fanfare) is rendered as a live play renders it, end fade included, and keeps only
+// what is audible: the silence after its last sound is not stored, and a phrase whose two
+// channels are the same is stored once. Written by the render worker; `ready`
 // (release/acquire) hands it over, after which it never changes.
 struct BakedPiece {
-    std::vector<int16_t> frames;   // interleaved stereo
+    std::vector<int16_t> frames;   // `channels` interleaved; may end before `length`
+    int channels = 2;
     std::atomic<bool> ready{false};
+    // Its renderer went away before it was done: whoever wants it asks again.
+    std::atomic<bool> abandoned{false};
     int64_t length = 0;
+    bool loop = true;
+
+    int64_t StoredFrames() const { return int64_t(frames.size()) / channels; }
+    std::size_t Bytes() const { return frames.capacity() * sizeof(int16_t); }
 };
 
 // The ring is single-producer (the render worker) and single-consumer (whoever mixes): no lock,
@@ -75,7 +85,7 @@ private:
     std::atomic<bool> _released{false};
     std::atomic<bool> _endWritten{false};
     std::atomic<int> _wanted{0};
-    std::vector<float> _ring;
+    std::vector<float> _ring;   // producer-made on its first Write
     std::atomic<uint64_t> _written{0};
     std::atomic<uint64_t> _read{0};
 };

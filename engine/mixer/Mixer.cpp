@@ -87,6 +87,8 @@ void Mixer::RenderInto(std::span<float> interleaved)
     _renderedSeconds = AudioFormat::SecondsFromFrames(_renderedFrames);
 }
 
+void Mixer::Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips) { _core->Prepare(clips); }
+
 void Mixer::Collect() { _core->Collect(); }
 
 void Mixer::SetMasterVolume(float volume) { _core->SetMasterVolume(volume); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/mixer/AudioDevice.h"
 #include "engine/mixer/MixerChannel.h"
@@ -42,6 +43,11 @@ public:
     // Mixes size/2 frames into `interleaved` and hands them to the device (tests, benchmarks);
     // never with the sound card, whose own thread pulls.
     void RenderInto(std::span<float> interleaved);
+
+    // Bakes the short MIDI pieces among `clips` (effects, fanfares, short loops) into memory in
+    // the worker's spare time, so they play without the synthesiser and the sound font can be
+    // let go while the game plays. A piece asked for before its turn plays live.
+    void Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips);
 
     // Main thread, once a frame: frees what finished sounds still hold.
     void Collect();

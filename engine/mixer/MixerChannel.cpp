@@ -24,15 +24,13 @@ constexpr float SilentLevel = 1e-3f;
 void MixerChannel::PrepareOutsideLock(const std::shared_ptr<AudioClip>& clip, bool loop)
 {
     if (clip && clip->GetKind() == AudioClip::Kind::Samples)
-        clip->Samples();
+        clip->Data();
     MidiRenderer* renderer = _core->Renderer();
-    if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !loop || !renderer || !_core->MayWait())
+    if (!clip || clip->GetKind() != AudioClip::Kind::Midi || !renderer || !_core->MayWait())
         return;
-    auto baked = clip->Baked();
-    if (!baked) {
-        baked = renderer->Bake(clip->Sequence());
-        clip->SetBaked(baked);
-    }
+    auto baked = _core->Baked(*clip, loop);
+    if (!baked)
+        return;
     renderer->WaitFor(*baked);
     _waitedFor = baked;   // held until the voice takes it
 }
@@ -70,7 +68,9 @@ MixerChannel::~MixerChannel()
 
 void MixerChannel::SetClip(std::shared_ptr<AudioClip> clip)
 {
-    PrepareOutsideLock(clip, false);
+    // Whether it will loop is known at Play, which bakes what a recording waits for.
+    if (clip && clip->GetKind() == AudioClip::Kind::Samples)
+        clip->Data();
     std::lock_guard lock(_core->Lock());
     RetireVoice(_main);
     _clip = std::move(clip);
@@ -240,10 +240,13 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
     voice.length = clip->LengthFrames();
     const bool loop = _loop && &voice == &_main;
     switch (voice.kind) {
-    case AudioClip::Kind::Samples:
-        voice.samples = clip->Samples().data();
-        voice.length = int64_t(clip->Samples().size());
+    case AudioClip::Kind::Samples: {
+        const auto data = clip->Data();
+        voice.samples = data.floats;
+        voice.shorts = data.shorts;
+        voice.length = data.frames;
         break;
+    }
     case AudioClip::Kind::Midi:
         break;
     case AudioClip::Kind::Stream:
@@ -262,9 +265,10 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
     voice.active = true;
     // Begins inside the sound: glide in instead of a step.
     if (voice.kind == AudioClip::Kind::Samples) {
-        if (std::fabs(voice.samples[startFrame]) > SilentLevel)
+        const AudioClip::SampleData data{voice.samples, voice.shorts, voice.length};
+        if (std::fabs(data.At(startFrame)) > SilentLevel)
             voice.applied = 0.0f;
-        voice.softEnd = std::fabs(voice.samples[voice.length - 1]) > SilentLevel;
+        voice.softEnd = std::fabs(data.At(voice.length - 1)) > SilentLevel;
     } else if (startFrame > 0) {
         voice.applied = 0.0f;
     }
@@ -272,14 +276,21 @@ void MixerChannel::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& cl
         return;
     if (loop) {
         // A loop is baked the first time it plays; until then the worker renders it live.
-        voice.baked = clip->Baked();
-        if (!voice.baked) {
-            voice.baked = _core->Renderer()->Bake(clip->Sequence());
-            clip->SetBaked(voice.baked);
-        }
+        voice.baked = _core->Baked(*clip, true);
         _waitedFor.reset();
         if (voice.baked->ready.load(std::memory_order_acquire) && voice.baked->length == voice.length) {
             voice.fromMemory = true;
+            voice.started = true;
+            return;
+        }
+    } else if (auto phrase = _core->Baked(*clip, false)) {
+        // A short piece played once comes from memory once it is baked; the very first plays,
+        // while the worker bakes it, are rendered live.
+        _waitedFor.reset();
+        if (phrase->ready.load(std::memory_order_acquire) && phrase->length == voice.length) {
+            voice.baked = std::move(phrase);
+            voice.fromMemory = true;
+            voice.started = true;
             return;
         }
     }
@@ -356,11 +367,14 @@ void MixerChannel::MixLocked(float* out, float* bus, int frames, float* scratch)
 
 int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, bool& ended)
 {
-    const int16_t* pcm = voice.baked->frames.data();
-    const int64_t length = voice.baked->length;
+    const BakedPiece& piece = *voice.baked;
+    const int16_t* pcm = piece.frames.data();
+    const int64_t length = piece.length;
+    const int64_t stored = piece.StoredFrames();
+    const int right = piece.channels - 1;
     constexpr float Scale = 1.0f / 32768.0f;
     int i = 0;
-    for (; i < frames; ++i) {
+    while (i < frames) {
         if (voice.cursor >= length) {
             if (!loop) {
                 ended = true;
@@ -368,12 +382,22 @@ int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, boo
             }
             voice.cursor = 0;
         }
+        const int n = int(std::min<int64_t>(frames - i, length - voice.cursor));
         if (out) {
-            out[i * 2] = float(pcm[voice.cursor * 2]) * Scale;
-            out[i * 2 + 1] = float(pcm[voice.cursor * 2 + 1]) * Scale;
+            // What a phrase does not store past its last sound is silence.
+            const int audible = int(std::clamp<int64_t>(stored - voice.cursor, 0, n));
+            const int16_t* at = pcm + voice.cursor * piece.channels;
+            for (int k = 0; k < audible; ++k, at += piece.channels) {
+                out[(i + k) * 2] = float(at[0]) * Scale;
+                out[(i + k) * 2 + 1] = float(at[right]) * Scale;
+            }
+            std::fill(out + (i + audible) * 2, out + (i + n) * 2, 0.0f);
         }
-        ++voice.cursor;
+        voice.cursor += n;
+        i += n;
     }
+    if (!loop && voice.cursor >= length)
+        ended = true;
     return i;
 }
 
@@ -405,7 +429,13 @@ bool MixerChannel::MixVoice(Voice& voice, bool loop, float volume, float* out, i
             }
             const int n = int(std::min<int64_t>(frames - got, voice.length - voice.cursor));
             if (synthesize) {
-                std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                if (voice.samples) {
+                    std::copy_n(voice.samples + voice.cursor, n, scratch + got);
+                } else {
+                    const int16_t* from = voice.shorts + voice.cursor;
+                    for (int i = 0; i < n; ++i)
+                        scratch[got + i] = float(from[i]) * (1.0f / 32767.0f);
+                }
                 if (!loop && voice.softEnd) {
                     for (int i = 0; i < n; ++i) {
                         const int64_t left = voice.length - (voice.cursor + i);

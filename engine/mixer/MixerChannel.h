@@ -73,10 +73,11 @@ private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;        // held here, dropped on the main thread only
         std::shared_ptr<MidiStream> stream;     // MIDI rendered by the worker
-        std::shared_ptr<BakedPiece> baked;      // a looping piece, once rendered whole
+        std::shared_ptr<BakedPiece> baked;      // the piece rendered whole: a loop, or a phrase
         bool fromMemory = false;                // playing `baked` (the stream is let go)
         AudioClip::Kind kind = AudioClip::Kind::Samples;
-        const float* samples = nullptr;
+        const float* samples = nullptr;         // a Samples clip: float, or
+        const int16_t* shorts = nullptr;        // S16 (a made effect)
         PcmStream* pcm = nullptr;
         int64_t length = 0;
         int64_t cursor = 0;                     // frame of the clip that plays next

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mixer/AudioClip.h"
 #include "engine/mixer/AudioFormat.h"
 #include "engine/mixer/MidiRenderer.h"
 #include "engine/mixer/MixerChannel.h"
@@ -20,6 +21,31 @@ MixerCore::MixerCore(Options options)
 }
 
 MixerCore::~MixerCore() = default;
+
+std::shared_ptr<BakedPiece> MixerCore::Baked(const AudioClip& clip, bool loop)
+{
+    // Any MIDI piece can loop; only a short one is kept for playing once.
+    if (!_renderer || clip.GetKind() != AudioClip::Kind::Midi || (!loop && !clip.KeptInMemory()))
+        return nullptr;
+    auto piece = loop ? clip.Baked() : clip.Phrase();
+    if (!piece || piece->abandoned.load(std::memory_order_acquire)) {
+        piece = _renderer->Bake(clip.Sequence(), loop);
+        if (loop)
+            clip.SetBaked(piece);
+        else
+            clip.SetPhrase(piece);
+    }
+    return piece;
+}
+
+void MixerCore::Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips)
+{
+    for (const auto& clip : clips) {
+        if (!clip || !clip->KeptInMemory())
+            continue;
+        Baked(*clip, clip->LoopByDefault());
+    }
+}
 
 void MixerCore::SetMasterVolume(float volume)
 {
@@ -78,6 +104,10 @@ void MixerCore::MixBlock(float* out, int frames)
         speaking = speaking || source->SpeakingLocked();
         music = music || source->DucksUnderVoice();
     }
+    // The music goes through its own bus only while it dips or comes back up: at full level it
+    // is mixed straight in, which is most of the time (one pass less over the block at rest).
+    const float duckTarget = speaking ? DuckGain : 1.0f;
+    music = music && (speaking || _duck != 1.0f);
     float* bus = _musicBus.data();
     if (music)
         std::fill(bus, bus + samples, 0.0f);
@@ -87,7 +117,6 @@ void MixerCore::MixBlock(float* out, int frames)
         return;
 
     // The music bus follows the voice with a linear glide, never a step.
-    const float duckTarget = speaking ? DuckGain : 1.0f;
     const float down = (1.0f - DuckGain) / (DuckDownSeconds * AudioFormat::SampleRate);
     const float up = (1.0f - DuckGain) / (DuckUpSeconds * AudioFormat::SampleRate);
     if (music) {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class AudioClip;
+struct BakedPiece;
 class MidiRenderer;
 class MixerChannel;
 
@@ -50,6 +52,15 @@ public:
     bool MayWait() const { return _options.mayWait; }
     // The MIDI worker, started with the core when it synthesises; null otherwise.
     MidiRenderer* Renderer() const { return _renderer.get(); }
+
+    // Main thread: the MIDI piece baked into memory, asked of the worker now if it never was (it
+    // plays live until ready): one settled pass for a loop, or for a short piece played once
+    // the whole of it; null when the clip plays live (a long piece played once) or nothing
+    // synthesises.
+    std::shared_ptr<BakedPiece> Baked(const AudioClip& clip, bool loop);
+    // Main thread: bakes every short MIDI piece of the list in the worker's spare time, as it
+    // plays by default (once or looping), so the first play already comes from memory.
+    void Prepare(const std::vector<std::shared_ptr<AudioClip>>& clips);
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return _master.load(std::memory_order_relaxed); }

@@ -85,10 +85,10 @@ void SoundLibrary::PrepareInBackground()
         for (const auto& clip : clips)
             if (clip->GetKind() == AudioClip::Kind::Samples)
                 made.push_back(clip);
-    // Samples() makes each clip once; a play that needs one first simply waits for it.
+    // Data() makes each clip once; a play that needs one first simply waits for it.
     _preparer = std::thread([made = std::move(made)] {
         for (const auto& clip : made)
-            clip->Samples();
+            clip->Data();
     });
 }
 

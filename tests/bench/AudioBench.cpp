@@ -18,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/mixer/AudioClip.h"
 #include "engine/mixer/Mixer.h"
+#include "engine/mixer/MixerChannel.h"
 #include "engine/mixer/SoundLibrary.h"
 #include "engine/voice/SpeechEngine.h"
 
@@ -105,6 +107,57 @@ void BM_MusicCpuShare(benchmark::State& state)
 }
 BENCHMARK(BM_MusicCpuShare)->Iterations(44100 * 30 / 1024)->Unit(benchmark::kMicrosecond);
 
+// What the game's sounds keep in memory once the short MIDI pieces are baked (they play without
+// the synthesiser, so the sound font is let go): "phrases_kib" for the effects and fanfares,
+// "short_loops_kib" for the loops kept baked, "made_kib" for the effects made in code, and
+// "prepare_ms" for the worker's time to bake them all behind the first screens. A long loop is
+// baked only while it plays ("Menu" alone is "menu_loop_kib").
+void BM_SoundMemory(benchmark::State& state)
+{
+    engine::SoundLibrary library;
+    library.Load();
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (const auto& name : library.Names())
+        for (const auto& clip : library.Clips(name))
+            clips.push_back(clip);
+    double phrases = 0, loops = 0, made = 0, prepareMs = 0, menuLoop = 0;
+    for (auto _ : state) {
+        auto mixer = engine::Mixer::ForTesting();
+        const auto start = Clock::now();
+        mixer->Prepare(clips);
+        // Playing the last prepared piece waits for everything asked before it.
+        auto source = mixer->CreateSource();
+        for (const auto& clip : clips)
+            if (clip->KeptInMemory()) {
+                source->SetClip(clip);
+                source->SetLoop(clip->LoopByDefault());
+                source->Play();
+            }
+        prepareMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        phrases = loops = made = 0;
+        for (const auto& clip : clips) {
+            if (auto p = clip->Phrase())
+                phrases += double(p->Bytes());
+            if (auto b = clip->Baked())
+                loops += double(b->Bytes());
+            if (clip->GetKind() == engine::AudioClip::Kind::Samples)
+                made += double(clip->Data().frames) * (clip->Data().shorts ? sizeof(int16_t) : sizeof(float));
+        }
+        if (auto menu = library.Clip("Menu")) {
+            source->SetClip(menu);
+            source->SetLoop(true);
+            source->Play();
+            menuLoop = menu->Baked() ? double(menu->Baked()->Bytes()) : 0;
+        }
+    }
+    state.counters["phrases_kib"] = phrases / 1024;
+    state.counters["short_loops_kib"] = loops / 1024;
+    state.counters["made_kib"] = made / 1024;
+    state.counters["menu_loop_kib"] = menuLoop / 1024;
+    state.counters["prepare_ms"] = prepareMs;
+}
+BENCHMARK(BM_SoundMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The busiest moment the game makes: a cross-fade (two pieces), a loop, and four effects (two of
 // them MIDI phrases) every 0.75 s.
 void BM_MixBusyBlock(benchmark::State& state)
@@ -139,8 +192,9 @@ void BM_MixBusyBlock(benchmark::State& state)
 BENCHMARK(BM_MixBusyBlock)->Iterations(44100 * 30 / 1024)->Unit(benchmark::kMicrosecond);
 
 // The game itself in a window (under Xvfb here) with an audio device (SDL's dummy driver stands
-// for a sound card), left untouched on the menu with its music: the share of one core the
-// whole process takes over 30 s, and its memory (PSS). The budget is under 1 % and 90 MiB.
+// for a sound card), left untouched on the menu with its music until it rests: the share of
+// one core the whole process takes over the next 30 s, and its memory (PSS) at their end. The
+// budget is under 1 % and 90 MiB.
 void BM_WindowMenuAtRest(benchmark::State& state)
 {
     const char* display = std::getenv("DISPLAY");
@@ -195,7 +249,8 @@ void BM_WindowMenuAtRest(benchmark::State& state)
             execl(ABRA_BINARY, ABRA_BINARY, "--data-dir", dir.c_str(), "--log", "/dev/null", (char*)nullptr);
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::seconds(8));   // the logo, then the menu settles
+        // The logo, then the menu, whose ambient animations come to rest after 30 s untouched.
+        std::this_thread::sleep_for(std::chrono::seconds(40));
         const double cpu0 = ticks(pid);
         const auto wall0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(30));

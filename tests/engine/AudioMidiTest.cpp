@@ -6,13 +6,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/mixer/AudioFormat.h"
 #include "engine/mixer/Mixer.h"
 #include "engine/mixer/MixerChannel.h"
 #include "engine/mixer/MixerCore.h"
+#include "engine/mixer/MidiRenderer.h"
 #include "engine/mixer/MidiSequence.h"
+#include "engine/mixer/SoundLibrary.h"
 
 namespace engine {
 namespace {
@@ -284,24 +288,36 @@ std::shared_ptr<AudioClip> FluteLoop()
     return f.Clip(2 * Beat);
 }
 
-TEST_F(MidiPlayback, ALoopPlaysFromMemoryOnceBakedAndIsFreedWhenNothingPlaysIt)
+TEST_F(MidiPlayback, ALoopPlaysFromMemoryOnceBakedAndALongOneIsFreedWhenNothingPlaysIt)
 {
-    auto clip = FluteLoop();
-    const int64_t length = clip->LengthFrames();
-    auto s = mixer->CreateSource();
-    s->SetClip(clip);
-    s->SetLoop(true);
-    s->Play();   // a render that may wait: it waits for the bake, and repeats exactly
-    auto baked = clip->Baked();
-    ASSERT_TRUE(baked && baked->ready);
-    const auto out = Render(3.0);
-    for (int64_t i = 0; i < length; ++i)
-        ASSERT_EQ(out[std::size_t(length + i) * 2], out[std::size_t(2 * length + i) * 2]) << "frame " << i;
-    baked.reset();
-    s->Stop();
-    Render(0.1);
-    mixer->Collect();
-    EXPECT_FALSE(clip->Baked()) << "nothing plays it: its memory is given back";
+    // A loop of a few seconds (kept once baked) and one longer than a short effect (freed).
+    auto shortLoop = FluteLoop();
+    MidiFile f;
+    f.Event(0, {0xC0, 73});
+    for (uint32_t k = 0; k < 20; ++k)
+        f.Note(k * Beat, (k + 1) * Beat, 67 + int(k % 3) * 2);
+    auto longLoop = f.Clip(20 * Beat);
+    ASSERT_GT(longLoop->LengthSeconds(), AudioClip::MaxKeptSeconds);
+    for (const auto& clip : {shortLoop, longLoop}) {
+        const int64_t length = clip->LengthFrames();
+        auto s = mixer->CreateSource();
+        s->SetClip(clip);
+        s->SetLoop(true);
+        s->Play();   // a render that may wait: it waits for the bake, and repeats exactly
+        auto baked = clip->Baked();
+        ASSERT_TRUE(baked && baked->ready);
+        const auto out = Render(double(length) * 2.5 / Rate);
+        for (int64_t i = 0; i < length / 2; ++i)
+            ASSERT_EQ(out[std::size_t(length / 2 + i) * 2], out[std::size_t(length * 3 / 2 + i) * 2]) << "frame " << i;
+        baked.reset();
+        s->Stop();
+        Render(0.1);
+        mixer->Collect();
+        if (clip == shortLoop)
+            EXPECT_TRUE(clip->Baked()) << "a short loop stays baked, so it never needs the synthesiser again";
+        else
+            EXPECT_FALSE(clip->Baked()) << "nothing plays it: its memory is given back";
+    }
 }
 
 TEST_F(MidiPlayback, ALiveLoopHandsOverToItsBakedCopyWithoutAStep)
@@ -354,6 +370,113 @@ TEST_F(MidiPlayback, MidiPhrasesPlayAsOneShots)
     EXPECT_GE(Onset(out), 0);
     Render(0.3);
     EXPECT_EQ(s->OneShotsPlaying(), 0);
+}
+
+// The game's own effects and fanfares, each baked once and played from memory: the bake sounds
+// as the live rendering does, and the variants of an effect stay distinct.
+TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
+{
+    SoundLibrary library;
+    ASSERT_TRUE(library.Load());
+    MidiRenderer renderer;
+    ASSERT_FALSE(renderer.SoundFontPath().empty()) << "the game's sound font is installed";
+    std::vector<std::pair<std::string, std::shared_ptr<BakedPiece>>> phrases;
+    for (const auto& name : library.Names()) {
+        for (const auto& clip : library.Clips(name)) {
+            if (!clip->KeptInMemory() || clip->LoopByDefault())
+                continue;
+            auto baked = renderer.Bake(clip->Sequence(), false);
+            renderer.WaitFor(*baked);
+            auto live = renderer.Start(clip->Sequence(), 0, false);
+            const int64_t length = clip->LengthFrames();
+            std::vector<float> block(1024 * 2);
+            float worst = 0, loudest = 0;
+            for (int64_t at = 0; at < length;) {
+                const int want = int(std::min<int64_t>(1024, length - at));
+                renderer.WaitFor(*live, want);
+                const int n = live->Read(block.data(), want);
+                ASSERT_GT(n, 0) << clip->Name();
+                for (int i = 0; i < n; ++i) {
+                    for (int c = 0; c < 2; ++c) {
+                        const int64_t frame = at + i;
+                        const float b = frame < baked->StoredFrames()
+                                            ? float(baked->frames[std::size_t(frame * baked->channels + (c ? baked->channels - 1 : 0))]) / 32768.0f
+                                            : 0.0f;
+                        worst = std::max(worst, std::fabs(b - block[std::size_t(i) * 2 + c]));
+                        loudest = std::max(loudest, std::fabs(block[std::size_t(i) * 2 + c]));
+                    }
+                }
+                at += n;
+            }
+            live->Release();
+            EXPECT_GT(loudest, 0.05f) << clip->Name() << " is audible";
+            EXPECT_LT(worst, 4.0f / 32768.0f) << clip->Name() << ": the bake differs from the live rendering";
+            EXPECT_LE(baked->StoredFrames(), length);
+            std::printf("[ phrase   ] %-16s %5.2f s, %d channel(s), %zu KiB\n", clip->Name().c_str(),
+                        clip->LengthSeconds(), baked->channels, baked->Bytes() / 1024);
+            phrases.emplace_back(clip->Name(), baked);
+        }
+    }
+    ASSERT_GE(phrases.size(), 3u);
+    // Variants of one effect: different sounds, not one bake shared.
+    auto find = [&](const std::string& name) {
+        for (auto& [n, p] : phrases)
+            if (n == name)
+                return p;
+        return std::shared_ptr<BakedPiece>();
+    };
+    const auto a = find("acierto#1"), b = find("acierto#2"), c = find("acierto#3");
+    ASSERT_TRUE(a && b && c);
+    auto differ = [](const BakedPiece& x, const BakedPiece& y) {
+        double d = 0;
+        const int64_t n = std::min(x.StoredFrames(), y.StoredFrames());
+        for (int64_t i = 0; i < n; ++i)
+            d += std::fabs(double(x.frames[std::size_t(i * x.channels)]) - y.frames[std::size_t(i * y.channels)]);
+        return d / double(std::max<int64_t>(n, 1)) / 32768.0;
+    };
+    EXPECT_GT(differ(*a, *b), 0.005);
+    EXPECT_GT(differ(*b, *c), 0.005);
+    EXPECT_GT(differ(*a, *c), 0.005);
+}
+
+// As on the sound card: effects prepared when the sound opens play from memory, with no live
+// stream (no synthesiser, so the sound font may go); one asked for before its bake is ready
+// plays live at once, and from memory from then on.
+TEST(MidiPhrases, PreparedEffectsPlayWithoutTheSynthesiserAndAnEarlyOnePlaysLive)
+{
+    SoundLibrary library;
+    ASSERT_TRUE(library.Load());
+    auto core = std::make_shared<MixerCore>(MixerCore::Options{true, false});
+    MidiRenderer& renderer = *core->Renderer();
+    auto prepared = library.Clip("acierto#2");
+    auto early = library.Clip("estrella");
+    ASSERT_TRUE(prepared && early);
+    core->Prepare({prepared});
+    renderer.WaitFor(*prepared->Phrase());
+    MixerChannel s(core);
+    std::vector<float> block(1024 * 2);
+    auto play = [&](const std::shared_ptr<AudioClip>& clip) {
+        s.PlayOneShot(clip);
+        float loudest = 0;
+        for (int i = 0; i < 40; ++i) {
+            core->Mix(block.data(), 1024);
+            for (float v : block)
+                loudest = std::max(loudest, std::fabs(v));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return loudest;
+    };
+    const int64_t before = renderer.LiveStreamsStarted();
+    EXPECT_GT(play(prepared), 0.05f);
+    EXPECT_EQ(renderer.LiveStreamsStarted(), before) << "a prepared effect plays from memory";
+
+    EXPECT_FALSE(early->Phrase());
+    EXPECT_GT(play(early), 0.05f) << "the first play sounds while the bake is made";
+    EXPECT_EQ(renderer.LiveStreamsStarted(), before + 1);
+    ASSERT_TRUE(early->Phrase());
+    renderer.WaitFor(*early->Phrase());
+    EXPECT_GT(play(early), 0.05f);
+    EXPECT_EQ(renderer.LiveStreamsStarted(), before + 1) << "later plays come from memory";
 }
 
 } // namespace

@@ -260,6 +260,32 @@ TEST_F(MixerTest, MusicDipsTenDecibelsWhileTheVoiceSpeaksAndComesBackSmoothly)
     EXPECT_LT(biggestStep, 0.0002f) << "ramps, not steps";
 }
 
+// Made effects are kept as S16: played, each sounds as its recipe makes it, within the last bit.
+TEST_F(MixerTest, AMadeEffectPlaysAsItsRecipeMakesIt)
+{
+    for (auto name : {"chime", "pop", "wind"}) {
+        SCOPED_TRACE(name);
+        const auto recipe = SynthEffects::Generate(name, 1.0f);
+        auto clip = AudioClip::FromSynth(name, name);
+        ASSERT_TRUE(clip->Data().shorts) << "kept at half the memory of float";
+        auto s = mixer->CreateSource();
+        s->SetClip(clip);
+        s->SetVolume(0.5f);   // under the limiter's ceiling
+        s->Play();
+        const auto out = Render(int(recipe.size()));
+        float worst = 0;
+        // A texture does not start in silence and glides in over its first block; a clip that
+        // does not end in silence fades over its last 256 frames.
+        for (std::size_t i = 1024; i < recipe.size(); ++i) {
+            if (recipe.size() - i <= 256)
+                break;
+            worst = std::max(worst, std::fabs(out[i] - 0.5f * recipe[i]));
+        }
+        EXPECT_LT(worst, 1.0f / 32767.0f);
+        EXPECT_GT(Peak(out), 0.1f);
+    }
+}
+
 TEST(MixerTiming, HeadlessMixerMakesNoSoundButKeepsTime)
 {
     auto mixer = Mixer::ForHeadless();
