@@ -6,33 +6,14 @@
 #include <sstream>
 #include <vector>
 
+#include "support/Playthrough.h"
 #include "support/RunProgram.h"
 
 namespace {
 
-std::string LastDump(const std::string& out)
-{
-    std::string last;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] == '{')
-            last = l;
-    return last;
-}
+using test::LastDump;
 
-// The numbers of an array field of the dump ("respuesta":[206,419]).
-std::vector<int> Numeros(const std::string& dump, const std::string& campo)
-{
-    std::vector<int> out;
-    auto at = dump.find("\"" + campo + "\":[");
-    if (at == std::string::npos)
-        return out;
-    at += campo.size() + 4;
-    std::istringstream in(dump.substr(at, dump.find(']', at) - at));
-    for (std::string n; std::getline(in, n, ',');)
-        out.push_back(std::stoi(n));
-    return out;
-}
+std::vector<int> Numeros(const std::string& dump, const std::string& campo) { return test::DumpNumbers(dump, campo); }
 
 test::ProgramResult Jugar(const std::string& name, const std::string& escena, const std::string& body)
 {
