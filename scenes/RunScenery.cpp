@@ -120,8 +120,9 @@ void Dibujar(Scene& s, Transform* tramo, const Colinas& c, int order)
     // A hair wider than the tile, so neighbouring tiles never show a seam.
     Pieza(s, tramo, "Banda", "shape:square", {0, (c.baseY + c.bottomY) * 0.5f}, {AnchoTramo + 0.1f, c.baseY - c.bottomY},
           c.color, order);
+    // Only the upper half of each hill shows above the band, so only that half is drawn.
     for (const Loma& l : c.lomas)
-        Pieza(s, tramo, "Loma", "shape:circle", {l.x, c.baseY}, {l.ancho, l.alto * 2}, c.color, order);
+        Pieza(s, tramo, "Loma", "shape:dome", {l.x, c.baseY + l.alto * 0.5f}, {l.ancho, l.alto}, c.color, order);
 }
 
 // Hills spread evenly over a tile, their sizes scattered between the given ranges.
@@ -163,9 +164,10 @@ void Suelo(Scene& s, Transform* tramo, float top, Color tierra, Color borde, int
 {
     Pieza(s, tramo, "Tierra", "shape:square", {0, (top + FondoY) * 0.5f}, {AnchoTramo + 0.1f, top - FondoY}, tierra, order);
     Pieza(s, tramo, "Borde", "shape:square", {0, top - 0.14f}, {AnchoTramo + 0.1f, 0.28f}, borde, order + 1);
+    // Tufts: the lower half of each would lie on the edge band of the same colour.
     for (int i = 0; i < 20; ++i)
-        Pieza(s, tramo, "Mata", "shape:circle", {-AnchoTramo * 0.5f + 0.5f + float(i), top - 0.02f}, {1.25f, 0.42f}, borde,
-              order + 1);
+        Pieza(s, tramo, "Mata", "shape:dome", {-AnchoTramo * 0.5f + 0.5f + float(i), top - 0.02f + 0.105f}, {1.25f, 0.21f},
+              borde, order + 1);
 }
 
 // Little flowers, stones and the like scattered over the ground, below the running line.

@@ -46,7 +46,8 @@ public:
     // Registers an image once and returns its id; the same key gives the same id.
     //   "emoji:🦖"            a Noto Color Emoji glyph (ZWJ sequences allowed)
     //   "shape:NAME"          a shape drawn in code: square, circle, ring, rounded, star, heart,
-    //                         cloud, softdot (a soft round glow), triangle, arrow
+    //                         cloud, softdot (a soft round glow), triangle, arrow, dome (the
+    //                         upper half of circle, twice as wide as high)
     //   anything else        a packaged PNG by resource path ("Pictures/logo.png")
     // Never fails: a missing file logs once and draws a placeholder.
     virtual SpriteId Sprite(std::string_view key) = 0;

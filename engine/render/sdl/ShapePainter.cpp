@@ -25,7 +25,7 @@ struct ShapeDef {
 constexpr ShapeDef Shapes[] = {
     {"square", 16, 16},     {"circle", 256, 256}, {"ring", 256, 256},   {"rounded", 128, 128},
     {"star", 128, 128},     {"heart", 128, 128},  {"cloud", 256, 176},  {"softdot", 64, 64},
-    {"triangle", 128, 128}, {"arrow", 128, 128},
+    {"triangle", 128, 128}, {"arrow", 128, 128},  {"dome", 256, 128},
 };
 
 float Circle(Vec2 p, Vec2 c, float r) { return Vec2::Distance(p, c) - r; }
@@ -78,6 +78,13 @@ RgbaImage PaintShape(std::string_view name, int w, int h)
         return RgbaImage(w, h, RgbaImage::Pack(255, 255, 255, 255));
     if (name == "circle")
         return FromDistance(w, h, [=](Vec2 p) { return Circle(p, c, r); });
+    if (name == "dome") {
+        // The upper half of the circle, row for row: a hill whose lower half would lie hidden
+        // behind ground of its own colour costs half the pixels.
+        const Vec2 centre{w * 0.5f, float(h)};
+        const float radius = w * 0.5f - margin;
+        return FromDistance(w, h, [=](Vec2 p) { return Circle(p, centre, radius); });
+    }
     if (name == "ring") {
         const float thickness = r * 0.22f;
         return FromDistance(w, h, [=](Vec2 p) {
