@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/app/Host.h"
 #include "engine/app/Services.h"
@@ -125,8 +128,21 @@ int ParseOptions(int argc, char** argv, const AppConfig& config, AppOptions& o)
     return -1;
 }
 
+// glibc gives every thread that allocates an arena of its own, keeps freed memory at the top of
+// each heap and, once a large block is freed, serves later large blocks from the heap instead of
+// mapping them: after a few scenes the game held pages it no longer used. Two arenas and a fixed
+// trim threshold keep its footprint near what it really holds. Called before any thread starts.
+static void KeepMallocLean()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int RunApp(int argc, char** argv, const AppConfig& config)
 {
+    KeepMallocLean();
     AppOptions options;
     int parsed = ParseOptions(argc, argv, config, options);
     if (parsed >= 0)

@@ -1,6 +1,10 @@
 // Abracadino — scene loading.
 #include "engine/scene/SceneManager.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/scene/Invoker.h"
 #include "engine/time/Time.h"
@@ -133,6 +137,10 @@ void SceneManager::LoadNow(const std::string& name)
     Time::MarkLevelLoaded();
     it->second(*_active);
     _active->Activate();
+#ifdef __GLIBC__
+    // The old scene and what loading the new one decoded are freed now: give their pages back.
+    malloc_trim(0);
+#endif
     Log::Info("scene " + name + " loaded");
 }
 
