@@ -486,3 +486,37 @@ TEST_F(MenuTest, HerLastStepFreesTheWitchAndTheNextOneComesForward)
     EXPECT_TRUE(m->PresentacionBrujas[0].BotonPlayMinijuego->activeSelf());
     EXPECT_FALSE(m->PresentacionBrujas[0].Carcel->activeSelf());
 }
+
+TEST_F(MenuTest, DraggingTheCarouselByAWitchMovesItWithoutOpeningHerHouse)
+{
+    auto* m = Arrancar();
+    m->EntradaMenu(Comandos::PlayTitulo);
+    Advance(2);
+    float antes = m->posicionPivote();
+    auto* cam = Camera::main();
+    Vec2 a = cam->WorldToScreen(m->PresentacionBrujas[0].Bruja->transform()->position().xy());
+    TouchBegin(a);
+    Step();
+    for (int i = 1; i <= 20; ++i) {
+        TouchMove(a - Vec2{500.0f * float(i) / 20, 0});
+        Step();
+    }
+    TouchEnd(a - Vec2{500, 0});
+    Step();
+    EXPECT_EQ(m->estado(), 4);
+    EXPECT_NEAR(m->posicionPivote(), antes - 500 / cam->PixelsPerUnit(), 0.05f);
+    // Far beyond the last witch the row stops at her.
+    for (int k = 0; k < 5; ++k) {
+        TouchBegin(a);
+        Step();
+        TouchMove(a - Vec2{900, 0});
+        Step();
+        TouchEnd(a - Vec2{900, 0});
+        Step();
+    }
+    EXPECT_FLOAT_EQ(m->posicionPivote(), m->PresentacionBrujas[5].PosicionPivote);
+    // A tap that stays put still opens the house.
+    Tocar("BotonPlay6");
+    EXPECT_EQ(m->estado(), 5);
+    EXPECT_EQ(m->brujaFoco(), 6);
+}
