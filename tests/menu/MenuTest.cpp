@@ -520,3 +520,24 @@ TEST_F(MenuTest, DraggingTheCarouselByAWitchMovesItWithoutOpeningHerHouse)
     EXPECT_EQ(m->estado(), 5);
     EXPECT_EQ(m->brujaFoco(), 6);
 }
+
+TEST_F(MenuTest, AnotherGamesPageOpensOnlyBehindTheGate)
+{
+    auto* m = Arrancar();
+    m->EntradaMenu(Comandos::PlayTitulo);
+    m->EntradaMenu(Comandos::MasJuegos);
+    Advance(2);
+    Tocar("JuegoOrbelin");
+    Step(2);
+    auto* gate = ParentalControlManager::Instance();
+    ASSERT_TRUE(gate->abierto());
+    EXPECT_LT(m->ParentPermission, 0);
+    EXPECT_TRUE(abiertas.empty());
+    for (int d : gate->correctAnswers())
+        Tocar("BotonNumero" + std::to_string(d));
+    Step(2);
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_NE(abiertas[0].find("orbelin"), std::string::npos);
+    EXPECT_EQ(m->ParentPermission, 1);
+    EXPECT_NE(UltimaAccion().find("controlparental"), std::string::npos) << UltimaAccion();
+}
