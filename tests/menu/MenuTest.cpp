@@ -416,6 +416,15 @@ TEST_F(MenuTest, TheGateOpensTheStoreOnlyWhenPassedAndBlocksTheMenuMeanwhile)
     Tocar("BotonNumero" + std::to_string(digitos[1] % 9 + 1));
     EXPECT_EQ(gate->currentIndex(), 0);
     EXPECT_EQ(gate->correctAnswers(), digitos) << "the same three words stay";
+    Input::FeedBackKey();
+    Step();
+    EXPECT_EQ(m->estado(), 1) << "the back key closes the gate, not the menu's title";
+    EXPECT_FALSE(Platform::QuitRequested());
+    EXPECT_FALSE(gate->abierto());
+    EXPECT_EQ(m->ParentPermission, 0);
+    m->EntradaMenu(Comandos::Valorar);
+    Step(2);
+    digitos = gate->correctAnswers();
     for (int d : digitos)
         Tocar("BotonNumero" + std::to_string(d));
     Step(2);
