@@ -25,6 +25,7 @@
 #include "menu/wheel/BotonMayMin.h"
 #include "menu/witches/DecoracionesBruja.h"
 #include "menu/links/Enlaces.h"
+#include "menu/witches/FamiliaAnimations.h"
 #include "menu/wheel/GloboLetras.h"
 #include "menu/wheel/LetraRotativo.h"
 #include "scenes/MenuKit.h"
@@ -125,8 +126,23 @@ void Titulo(Menu& k)
     Dibujo(s, "Destello", raiz, "emoji:✨", {5.0f, 3.3f}, {0.9f, 0.9f}, 6);
 
     auto* dino = FiguraPersonaje(s, "DinoPrincipal", raiz, 0, {-4.6f, -1.7f}, 3.4f, 4);
+    // The dinosaur walks in from the left when the title opens.
+    auto* familia = dino->AddComponent<FamiliaAnimations>();
+    familia->_posicioninicialDinoPortada = {-11, -1.7f, 0};
+    familia->_posicionfinalDinoPortada = {-4.6f, -1.7f, 0};
+    dino->transform()->SetLocalPosition(familia->_posicioninicialDinoPortada);
     auto* anim = dino->AddComponent<Animator>();
-    anim->controller = ControladorReposo(0.12f, 1.6f, {"Saltar"});
+    {
+        auto c = ControladorReposo(0.12f, 1.6f, {"Saltar"});
+        AnimationClip entrada{"Entrada", 0.1f, false, {}, {}};
+        AnimEvent e;
+        e.method = "DinoPortadaAnimar";
+        entrada.events.push_back(e);
+        c->states.insert(c->states.begin(), AnimState{"Entrada", entrada});
+        c->defaultState = "Entrada";
+        c->transitions.push_back({"Entrada", "Reposo", {}, true, 1});
+        anim->controller = c;
+    }
     k.ambientales.push_back(anim);
     auto* bruja = FiguraBruja(s, "BrujaTitulo", raiz, 1, {4.7f, -1.4f}, 3.0f, 4);
     auto* brujaAnim = bruja->AddComponent<Animator>();

@@ -8,6 +8,7 @@
 #include "core/VoiceManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -39,6 +40,12 @@ void ParentalControlManager::OnDestroy()
 {
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+void ParentalControlManager::LateUpdate()
+{
+    if (_abierto && Input::GetBackKeyDown())
+        B_BackButton();
 }
 
 std::string ParentalControlManager::GetStringFromObjective(ParentalControlObjective objetivo)

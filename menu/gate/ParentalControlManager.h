@@ -38,6 +38,9 @@ public:
     ~ParentalControlManager() override;
     void Awake() override;
     void OnDestroy() override;
+    // The back key closes the gate, as its close button does. After every Update, so the menu,
+    // which ignores the key while the gate is open, does not take it as well.
+    void LateUpdate() override;
     void Inspect(engine::JsonWriter& out) const override;
     const char* TypeName() const override { return "ParentalControlManager"; }
 

@@ -4,6 +4,8 @@
 #include "core/DatosJuego.h"
 #include "core/GameManager.h"
 #include "core/MusicManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -45,8 +47,20 @@ void Boton::OnTouchUp(bool over)
 
 void BotonSeleccion::Start() { _escalaInicial = transform()->localScale(); }
 
+Vec2 BotonSeleccion::Puntero()
+{
+    // The touch that ends this frame, else the first one, else the mouse.
+    for (auto& t : Input::touches())
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            return Camera::OutputToReference(t.position);
+    if (Input::touchCount() > 0)
+        return Camera::OutputToReference(Input::GetTouch(0).position);
+    return Camera::OutputToReference(Input::mousePosition());
+}
+
 void BotonSeleccion::OnTouchDown()
 {
+    _inicio = Puntero();
     auto* menu = MenuManager::Instance();
     if (menu && menu->ParentPermission >= 0)
         transform()->SetLocalScale(_escalaInicial * 1.08f);
@@ -56,7 +70,7 @@ void BotonSeleccion::OnTouchUp(bool over)
 {
     transform()->SetLocalScale(_escalaInicial);
     auto* menu = MenuManager::Instance();
-    if (!over || !menu)
+    if (!over || !menu || Vec2::Distance(Puntero(), _inicio) > ToleranciaPx)
         return;
     if (BotonReinicio)
         menu->EntradaReinicio(NumeroBruja);

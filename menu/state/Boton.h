@@ -31,7 +31,8 @@ private:
     engine::Vec3 _escalaInicial{1, 1, 1};
 };
 
-// A witch's play, mini-game or restart button.
+// A witch's play, mini-game or restart button. It moves with the carousel, so a touch that dragged
+// the carousel ends over it too: only a touch that stayed put counts as pressing it.
 class BotonSeleccion : public engine::Component {
 public:
     int NumeroBruja = 1;
@@ -46,8 +47,13 @@ public:
     void OnTouchUp(bool over) override;
     const char* TypeName() const override { return "BotonSeleccion"; }
 
+    // How far (reference pixels) a touch may move and still count as a press.
+    static constexpr float ToleranciaPx = 40;
+
 private:
+    static engine::Vec2 Puntero();
     engine::Vec3 _escalaInicial{1, 1, 1};
+    engine::Vec2 _inicio;
 };
 
 // One flag of the language selector.

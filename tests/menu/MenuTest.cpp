@@ -421,6 +421,15 @@ TEST_F(MenuTest, TheGateOpensTheStoreOnlyWhenPassedAndBlocksTheMenuMeanwhile)
     Tocar("BotonNumero" + std::to_string(digitos[1] % 9 + 1));
     EXPECT_EQ(gate->currentIndex(), 0);
     EXPECT_EQ(gate->correctAnswers(), digitos) << "the same three words stay";
+    Input::FeedBackKey();
+    Step();
+    EXPECT_EQ(m->estado(), 1) << "the back key closes the gate, not the menu's title";
+    EXPECT_FALSE(Platform::QuitRequested());
+    EXPECT_FALSE(gate->abierto());
+    EXPECT_EQ(m->ParentPermission, 0);
+    m->EntradaMenu(Comandos::Valorar);
+    Step(2);
+    digitos = gate->correctAnswers();
     for (int d : digitos)
         Tocar("BotonNumero" + std::to_string(d));
     Step(2);
@@ -492,4 +501,59 @@ TEST_F(MenuTest, HerLastStepFreesTheWitchAndTheNextOneComesForward)
     EXPECT_FALSE(m->PresentacionBrujas[0].BotonPlay->activeSelf());
     EXPECT_TRUE(m->PresentacionBrujas[0].BotonPlayMinijuego->activeSelf());
     EXPECT_FALSE(m->PresentacionBrujas[0].Carcel->activeSelf());
+}
+
+TEST_F(MenuTest, DraggingTheCarouselByAWitchMovesItWithoutOpeningHerHouse)
+{
+    auto* m = Arrancar();
+    m->EntradaMenu(Comandos::PlayTitulo);
+    Advance(2);
+    float antes = m->posicionPivote();
+    auto* cam = Camera::main();
+    Vec2 a = cam->WorldToScreen(m->PresentacionBrujas[0].Bruja->transform()->position().xy());
+    TouchBegin(a);
+    Step();
+    for (int i = 1; i <= 20; ++i) {
+        TouchMove(a - Vec2{500.0f * float(i) / 20, 0});
+        Step();
+    }
+    TouchEnd(a - Vec2{500, 0});
+    Step();
+    EXPECT_EQ(m->estado(), 4);
+    EXPECT_NEAR(m->posicionPivote(), antes - 500 / cam->PixelsPerUnit(), 0.05f);
+    // Far beyond the last witch the row stops at her.
+    for (int k = 0; k < 5; ++k) {
+        TouchBegin(a);
+        Step();
+        TouchMove(a - Vec2{900, 0});
+        Step();
+        TouchEnd(a - Vec2{900, 0});
+        Step();
+    }
+    EXPECT_FLOAT_EQ(m->posicionPivote(), m->PresentacionBrujas[5].PosicionPivote);
+    // A tap that stays put still opens the house.
+    Tocar("BotonPlay6");
+    EXPECT_EQ(m->estado(), 5);
+    EXPECT_EQ(m->brujaFoco(), 6);
+}
+
+TEST_F(MenuTest, AnotherGamesPageOpensOnlyBehindTheGate)
+{
+    auto* m = Arrancar();
+    m->EntradaMenu(Comandos::PlayTitulo);
+    m->EntradaMenu(Comandos::MasJuegos);
+    Advance(2);
+    Tocar("JuegoOrbelin");
+    Step(2);
+    auto* gate = ParentalControlManager::Instance();
+    ASSERT_TRUE(gate->abierto());
+    EXPECT_LT(m->ParentPermission, 0);
+    EXPECT_TRUE(abiertas.empty());
+    for (int d : gate->correctAnswers())
+        Tocar("BotonNumero" + std::to_string(d));
+    Step(2);
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_NE(abiertas[0].find("orbelin"), std::string::npos);
+    EXPECT_EQ(m->ParentPermission, 1);
+    EXPECT_NE(UltimaAccion().find("controlparental"), std::string::npos) << UltimaAccion();
 }
