@@ -539,6 +539,8 @@ TEST_F(MenuTest, DraggingTheCarouselByAWitchMovesItWithoutOpeningHerHouse)
 
 TEST_F(MenuTest, AnotherGamesPageOpensOnlyBehindTheGate)
 {
+    // A build that links to another game sets its page.
+    Services::settings().SetString("EnlaceOrbelin", "https://orbelin.example/juego");
     auto* m = Arrancar();
     m->EntradaMenu(Comandos::PlayTitulo);
     m->EntradaMenu(Comandos::MasJuegos);
