@@ -1,6 +1,7 @@
 // Abracadino — the tracing game played through the real "Caligrafia" scene with scripted touches:
 // traces that follow the strokes solve the letter, wrong ways and lifted fingers restart the stroke,
 // the rounds lead to the win, and the page looks like a copybook's mid-trace.
+#include "didactic/DidacticGameFixture.h"
 #include "support/EngineFixture.h"
 
 #include <filesystem>
@@ -28,27 +29,9 @@ using namespace engine;
 
 namespace {
 
-class TracingTest : public test::EngineFixture {
+// The shared set-up of the exercise games (shared objects from "company", the menu coming).
+class TracingTest : public test::DidacticGameFixture {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        GameManager::ResetShared();
-        LocalizationManager::Reset();
-        VoiceManager::ResetShared();
-        StrokeData::Reset();
-        scenes::RegisterGameScenes();
-        DatosJuego::SetCinematica(true);
-        Load("company");
-        Advance(1.5); // the shared objects stay; the menu comes
-    }
-    void TearDown() override
-    {
-        GameManager::ResetShared();
-        LocalizationManager::Reset();
-        EngineFixture::TearDown();
-    }
-
     // Opens the tracing game on a letter, and waits until its first stroke can be traced.
     void Play(const std::string& letra, bool ligada = false, const char* idioma = "es", bool zona = false)
     {
