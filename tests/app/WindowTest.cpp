@@ -24,3 +24,59 @@ TEST(Window, OpensAFrameOfTheRightSizeAndClosesCleanly)
     EXPECT_EQ(png->h, 720);
     SDL_FreeSurface(png);
 }
+
+namespace {
+
+// Pixels whose colour differs by more than `tolerance` in a channel.
+int DifferentPixels(const std::string& a, const std::string& b, int tolerance)
+{
+    SDL_Surface* loadedA = IMG_Load(a.c_str());
+    SDL_Surface* loadedB = IMG_Load(b.c_str());
+    if (!loadedA || !loadedB)
+        return -1;
+    SDL_Surface* pa = SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_Surface* pb = SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loadedA);
+    SDL_FreeSurface(loadedB);
+    int different = pa->w == pb->w && pa->h == pb->h ? 0 : -1;
+    for (int y = 0; different >= 0 && y < pa->h; ++y)
+        for (int x = 0; x < pa->w; ++x) {
+            const auto* p = static_cast<const unsigned char*>(pa->pixels) + y * pa->pitch + x * 4;
+            const auto* q = static_cast<const unsigned char*>(pb->pixels) + y * pb->pitch + x * 4;
+            if (std::abs(p[0] - q[0]) > tolerance || std::abs(p[1] - q[1]) > tolerance || std::abs(p[2] - q[2]) > tolerance)
+                ++different;
+        }
+    SDL_FreeSurface(pa);
+    SDL_FreeSurface(pb);
+    return different;
+}
+
+} // namespace
+
+TEST(Window, PicturesDrawnOnlyWhereTheyHaveInkLookTheSameAsWholeOnes)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps brings it)";
+    // In a window, large pictures are cut into bands around their ink with flat middles; at sizes
+    // where bands fall between pixels a rasteriser could leave a row out. The menu and a run must
+    // come out as with every picture drawn whole.
+    for (const char* size : {"853x480", "400x226"}) {
+        std::string shots[2][2];
+        for (int ink = 0; ink < 2; ++ink) {
+            const std::string tag = std::string(size) + (ink ? "-cut" : "-whole");
+            shots[ink][0] = std::string(ABRA_TEST_OUT) + "/ink-menu-" + tag + ".png";
+            shots[ink][1] = std::string(ABRA_TEST_OUT) + "/ink-run-" + tag + ".png";
+            std::string script = test::WriteScript("ink-" + tag + ".txt",
+                "expect-scene Cinematica 15\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 20\nframes 30\n"
+                "screenshot " + shots[ink][0] + "\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 5\nscreenshot " +
+                shots[ink][1] + "\nquit\n");
+            auto r = test::RunProgram("env -u SDL_VIDEODRIVER ABRA_RENDER_INK=" + std::string(ink ? "1" : "0") +
+                                      " xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(ABRA_BINARY) +
+                                      " --mute --seed 4 --system-language es --window " + size + " --data-dir " +
+                                      test::FreshDataDir("ink-" + tag) + " --script " + script);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+        }
+        EXPECT_EQ(DifferentPixels(shots[0][0], shots[1][0], 8), 0) << "the menu at " << size;
+        EXPECT_EQ(DifferentPixels(shots[0][1], shots[1][1], 8), 0) << "the run at " << size;
+    }
+}

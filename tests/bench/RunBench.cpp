@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -116,7 +117,10 @@ void BM_RunEndingWindowFrame(benchmark::State& state)
         state.counters["batches"] = f.batches;
         state.counters["covered"] = f.covered;
         state.counters["trimmed"] = f.trimmed;
+        state.counters["triangles"] = f.triangles;
         state.counters["fill_Mpx"] = f.filledMpx;
+        if (std::getenv("ABRA_BENCH_FILL"))
+            std::fprintf(stderr, "witch %d\n%s", int(state.range(0)), sdl->FillReport(e->lastDrawList(), 400).c_str());
     }
 }
 BENCHMARK(BM_RunEndingWindowFrame)->Name("BM_RunEndingWindowFrame")->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();

@@ -9,6 +9,7 @@
 #include "engine/render/RenderCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/render/sdl/ShapePainter.h"
 #include "engine/scene/GameObject.h"
 
 using namespace engine;
@@ -123,6 +124,23 @@ TEST_F(CoverTest, AVerticalGradientDrawnAsBandsMatchesItsTexture)
         EXPECT_TRUE(Near(Pixel(100, y), expected, 2)) << "row " << y;
     }
     SDL_FreeSurface(sky);
+}
+
+TEST_F(CoverTest, AGlowDrawnAsRingsFallsOffLikeItsPicture)
+{
+    // The soft glows behind the vortex and the hazards are drawn as shaded rings: the colour at
+    // each distance from the middle must be the picture's, and nothing shows outside its circle.
+    Add(nullptr, 0, 0, 200, 100, Blue);
+    Add("shape:softdot", 50, 0, 100, 100, Red);
+    backend->Submit(list, view);
+    const float radius = 50 * sdl::ShapePainter::GlowRadius();
+    for (float d : {0.0f, 8.0f, 17.0f, 25.0f, 33.0f, 41.0f, 46.0f}) {
+        const int x = 100 + int(d);
+        const float t = (float(x) + 0.5f - 100) / radius;
+        EXPECT_TRUE(Near(Pixel(x, 50), Color::Lerp(Blue, Red, sdl::ShapePainter::GlowAlpha(t)), 6)) << "at " << d << " px";
+    }
+    EXPECT_TRUE(Near(Pixel(100, 2), Blue, 2));
+    EXPECT_TRUE(Near(Pixel(55, 5), Blue, 1));
 }
 
 TEST_F(CoverTest, NoClearUnderAPictureThatCoversTheWholeOutput)

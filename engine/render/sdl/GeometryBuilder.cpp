@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/sdl/ShapePainter.h"
+
 namespace engine::sdl {
 namespace {
 
@@ -54,6 +56,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     _batches.clear();
     _culled = _covered = _trimmed = 0;
     _filled = 0;
+    _fillByKind = {};
     _currentPage = -1;
     const float outW = float(view.outputW), outH = float(view.outputH);
     _bounds[0] = {0, 0, outW, outH};
@@ -64,8 +67,10 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
 
     FindOccluders(list, view, source);
     _firstLater = 0;
+    _commandFill.assign(list.commands.size(), 0.0);
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& command = list.commands[i];
+        const double filledBefore = _filled;
         while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
             ++_firstLater;
         if (Invisible(command))
@@ -94,6 +99,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
             }
             break;
         }
+        _commandFill[i] = _filled - filledBefore;
     }
 }
 
@@ -222,6 +228,11 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
     const bool wholeImage = command.uv == Rect{0, 0, 1, 1};
     if (region.gradient && wholeImage && !command.flipY && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
         AddBands(command, space, *region.gradient, keep);
+        return;
+    }
+    const bool whole = keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1;
+    if (region.glow && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
+        AddGlow(command, space);
         return;
     }
     if (region.plain && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
@@ -359,9 +370,14 @@ void GeometryBuilder::AddBands(const DrawCommand& command, const Affine& space, 
     bool opaque = OpaqueColour(command);
     for (uint32_t c : gradient.colour)
         opaque = opaque && (c >> 24) == 0xff;
-    Begin(Flat(), command.space != DrawSpace::Pixels, !opaque);
+    const bool clipped = command.space != DrawSpace::Pixels;
+    if (Outside(m, keep, clipped)) {
+        ++_culled;
+        return;
+    }
+    Begin(Flat(), clipped, !opaque);
     const float x0 = keep.x0 - 0.5f, x1 = keep.x1 - 0.5f;
-    _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(keep.x1 - keep.x0) * double(keep.y1 - keep.y0);
+    CountFill(m, keep, clipped, false, opaque);
     int previous = -1;
     for (float t : ts) {
         const float y = yUp ? 0.5f - t : t - 0.5f;
@@ -376,6 +392,42 @@ void GeometryBuilder::AddBands(const DrawCommand& command, const Affine& space, 
     }
 }
 
+// A round glow as rings of shaded triangles: its alpha falls off piecewise linearly between the
+// rings, within a couple of colour steps of the picture, and the rasteriser fetches no texels.
+void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space)
+{
+    const Affine m = space * command.transform;
+    const bool clipped = command.space != DrawSpace::Pixels;
+    if (Outside(m, Keep{}, clipped)) {
+        ++_culled;
+        return;
+    }
+    constexpr int Rings = 4;
+    const float radiusPx = 0.5f * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * ShapePainter::GlowRadius();
+    const int sides = std::clamp(int(radiusPx / 5.0f), 12, 32);
+    const float radius = 0.5f * ShapePainter::GlowRadius();  // in the unit quad
+    Begin(Flat(), clipped, true);
+    _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
+    _fillByKind[1] += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
+    const int centre = Vertex(m.Apply({0, 0}), ToSdl(command.color), 0, 0);
+    for (int ring = 1; ring <= Rings; ++ring) {
+        const float t = float(ring) / float(Rings);
+        const SDL_Color colour = ToSdl(command.color.WithAlpha(command.color.a * ShapePainter::GlowAlpha(t)));
+        for (int side = 0; side < sides; ++side) {
+            const float angle = 2.0f * Pi * float(side) / float(sides);
+            Vertex(m.Apply({radius * t * std::cos(angle), radius * t * std::sin(angle)}), colour, 0, 0);
+        }
+    }
+    auto at = [&](int ring, int side) { return centre + 1 + (ring - 1) * sides + side % sides; };
+    for (int side = 0; side < sides; ++side)
+        Triangle(centre, at(1, side), at(1, side + 1));
+    for (int ring = 1; ring < Rings; ++ring)
+        for (int side = 0; side < sides; ++side) {
+            Triangle(at(ring, side), at(ring + 1, side), at(ring + 1, side + 1));
+            Triangle(at(ring, side), at(ring + 1, side + 1), at(ring, side + 1));
+        }
+}
+
 bool GeometryBuilder::LargestOpaque(SDL_FRect& rect) const
 {
     float best = 0;
@@ -385,6 +437,31 @@ bool GeometryBuilder::LargestOpaque(SDL_FRect& rect) const
             rect = {o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0};
         }
     return best > 0;
+}
+
+bool GeometryBuilder::Outside(const Affine& m, const Keep& keep, bool clipped) const
+{
+    const Vec2 p = m.Apply({keep.x0 - 0.5f, keep.y0 - 0.5f}), q = m.Apply({keep.x1 - 0.5f, keep.y1 - 0.5f});
+    const Vec2 r = m.Apply({keep.x1 - 0.5f, keep.y0 - 0.5f}), s = m.Apply({keep.x0 - 0.5f, keep.y1 - 0.5f});
+    const SDL_FRect& b = _bounds[clipped ? 1 : 0];
+    return std::max({p.x, q.x, r.x, s.x}) < b.x || std::max({p.y, q.y, r.y, s.y}) < b.y ||
+           std::min({p.x, q.x, r.x, s.x}) > b.x + b.w || std::min({p.y, q.y, r.y, s.y}) > b.y + b.h || b.w <= 0 ||
+           b.h <= 0;
+}
+
+void GeometryBuilder::CountFill(const Affine& m, const Keep& keep, bool clipped, bool textured, bool opaque)
+{
+    // What the rasteriser fills: the kept part, inside the clip area (a turned quad is counted whole).
+    double area = double(std::fabs(m.a * m.d - m.b * m.c)) * double(keep.x1 - keep.x0) * double(keep.y1 - keep.y0);
+    if (Upright(m)) {
+        const Vec2 p = m.Apply({keep.x0 - 0.5f, keep.y0 - 0.5f}), q = m.Apply({keep.x1 - 0.5f, keep.y1 - 0.5f});
+        const SDL_FRect& b = _bounds[clipped ? 1 : 0];
+        const float w = std::min(std::max(p.x, q.x), b.x + b.w) - std::max(std::min(p.x, q.x), b.x);
+        const float h = std::min(std::max(p.y, q.y), b.y + b.h) - std::max(std::min(p.y, q.y), b.y);
+        area = w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+    }
+    _filled += area;
+    _fillByKind[(textured ? 2 : 0) + (opaque ? 0 : 1)] += area;
 }
 
 void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blended)
@@ -434,15 +511,7 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
     const bool yUp = space.a * space.d - space.b * space.c < 0;
     const bool clipped = command.space != DrawSpace::Pixels;
 
-    Vec2 corners[4] = {m.Apply({-0.5f, -0.5f}), m.Apply({0.5f, -0.5f}), m.Apply({0.5f, 0.5f}), m.Apply({-0.5f, 0.5f})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    const SDL_FRect& bounds = _bounds[clipped ? 1 : 0];
-    if (maxX < bounds.x || maxY < bounds.y || minX > bounds.x + bounds.w || minY > bounds.y + bounds.h ||
-        bounds.w <= 0 || bounds.h <= 0) {
+    if (Outside(m, keep, clipped)) {
         ++_culled;
         return;
     }
@@ -479,17 +548,7 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
             vs[i] = sv0 + sv1 - vs[i];
 
     Begin(region, clipped, !opaque);
-    {
-        // What the rasteriser fills: the kept part, inside the clip area.
-        const Vec2 p = m.Apply({keep.x0 - 0.5f, keep.y0 - 0.5f}), q = m.Apply({keep.x1 - 0.5f, keep.y1 - 0.5f});
-        const SDL_FRect& b = _bounds[clipped ? 1 : 0];
-        const float w = std::min(std::max(p.x, q.x), b.x + b.w) - std::max(std::min(p.x, q.x), b.x);
-        const float h = std::min(std::max(p.y, q.y), b.y + b.h) - std::max(std::min(p.y, q.y), b.y);
-        if (Upright(m))
-            _filled += w > 0 && h > 0 ? double(w) * double(h) : 0.0;
-        else
-            _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(keep.x1 - keep.x0) * double(keep.y1 - keep.y0);
-    }
+    CountFill(m, keep, clipped, textured && region.texture, opaque);
     const float du = region.u1 - region.u0, dv = region.v1 - region.v0;
     const SDL_Color top = ToSdl(command.color);
     int base = -1;

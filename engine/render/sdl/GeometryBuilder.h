@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -50,6 +51,11 @@ public:
     int TrimmedCommands() const { return _trimmed; }
     // Pixels the quads cover (before clipping), a measure of the frame's fill.
     double FilledPixels() const { return _filled; }
+    // Each command's share of FilledPixels, in the list's order.
+    const std::vector<double>& CommandFill() const { return _commandFill; }
+    // FilledPixels by kind: flat opaque, flat blended, textured opaque, textured blended (the
+    // rasteriser's cost per pixel grows in that order).
+    const std::array<double, 4>& FillByKind() const { return _fillByKind; }
     // After a Build: whether an opaque picture covers the whole output (nothing of a clear
     // would show).
     bool CoversOutput() const { return _coversOutput; }
@@ -58,9 +64,8 @@ public:
     // SDL's software renderer draws axis-aligned quads as whole-pixel copies, truncating each
     // one's size: the cells of a nine-slice then show seams unless their edges sit on pixels.
     void SetSnapSlicesToPixels(bool snap) { _snapSlices = snap; }
-    // Large pictures drawn only where they have ink, their solid white middle as flat colour.
-    // Off by default: a picture cut into bands still leaves a row of pixels out between bands
-    // in some windows (seen in a 400x200 one), so it is only for measuring.
+    // Large pictures drawn only where they have ink, their solid white middle as flat colour
+    // (upright pictures in bands; a turned one as one quad cut to its ink).
     void SetCutToInk(bool cut) { _cutToInk = cut; }
 
 private:
@@ -77,6 +82,12 @@ private:
         int w = 0, h = 0;
         bool ok = false;
     };
+    std::vector<double> _commandFill;
+    std::array<double, 4> _fillByKind{};
+    void AddGlow(const DrawCommand& command, const Affine& space);
+    // Whether the kept part of the quad lies wholly outside its clip area.
+    bool Outside(const Affine& m, const Keep& keep, bool clipped) const;
+    void CountFill(const Affine& m, const Keep& keep, bool clipped, bool textured, bool opaque);
     void FindOccluders(const DrawList& list, const View& view, SpriteSource& source);
     // False when later opaque rectangles cover the quad entirely; else what is left to draw.
     bool Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep);

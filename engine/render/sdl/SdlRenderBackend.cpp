@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -147,8 +150,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
         }
         if (const char* env = std::getenv("ABRA_RENDER_CACHE"); env && std::string_view(env) == "0")
             backend->_canBake = false;  // for measuring what the painted groups save
-        if (const char* env = std::getenv("ABRA_RENDER_INK"); env && std::string_view(env) == "1")
-            backend->SetCutToInk(true);  // for measuring what drawing only the ink saves
+        // Large pictures drawn only where they have ink; ABRA_RENDER_INK=0 measures what that saves.
+        const char* ink = std::getenv("ABRA_RENDER_INK");
+        backend->SetCutToInk(!(ink && std::string_view(ink) == "0"));
     } else {
         backend->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
         if (backend->_surface)
@@ -429,6 +433,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
             if (Silhouette shape = Silhouette::Of(image); !shape.bands.empty())
                 entry.silhouette = std::make_shared<const Silhouette>(std::move(shape));
         entry.region.silhouette = entry.silhouette.get();
+        entry.region.glow = entry.source == Source::Shape && ShapePainter::IsGlow(entry.detail);
         entry.ready = true;
     } else {
         UsePlaceholder(entry);
@@ -696,6 +701,48 @@ void SdlRenderBackend::BuildFrame(const DrawList& list, const View& view)
     _stats.buildMs = MillisecondsSince(start);
     _lastView = view;
     _lastClear = list.clearColor;
+}
+
+std::string SdlRenderBackend::FillReport(const DrawList& list, int lines) const
+{
+    const std::vector<double>& fill = _geometry.CommandFill();
+    std::vector<size_t> order;
+    for (size_t i = 0; i < fill.size() && i < list.commands.size(); ++i)
+        if (fill[i] > 0)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return fill[a] > fill[b]; });
+    const std::array<double, 4>& kinds = _geometry.FillByKind();
+    char head[160];
+    std::snprintf(head, sizeof head, "flat opaque %.3f, flat blended %.3f, textured opaque %.3f, textured blended %.3f Mpx\n",
+                  kinds[0] / 1e6, kinds[1] / 1e6, kinds[2] / 1e6, kinds[3] / 1e6);
+    std::string out = head;
+    for (size_t k = 0; k < order.size() && int(k) < lines; ++k) {
+        const DrawCommand& c = list.commands[order[k]];
+        std::string name = c.kind == DrawKind::Fill ? "fill" : c.kind == DrawKind::Line ? "line" : "?";
+        if (c.kind == DrawKind::Sprite) {
+            if ((c.sprite & BakeIdBit) && !(c.sprite & TextIdBit))
+                name = "painted group " + std::to_string(c.sprite & ~BakeIdBit);
+            else if (c.sprite & TextIdBit) {
+                auto it = _texts.find(c.sprite);
+                name = "text " + (it == _texts.end() ? std::string("?") : it->second.request.text.substr(0, 20));
+            } else if (c.sprite > 0 && c.sprite <= _sprites.size())
+                name = _sprites[c.sprite - 1].key;
+        }
+        const Affine& space = c.space == DrawSpace::World ? _lastView.worldToPixels : _lastView.screenToPixels;
+        const Affine m = c.space == DrawSpace::Pixels ? c.transform : space * c.transform;
+        const SpriteInfo info = c.kind == DrawKind::Sprite ? Info(c.sprite) : SpriteInfo{};
+        const Vec2 p = m.Apply({-0.5f, -0.5f}), q = m.Apply({0.5f, 0.5f});
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "%3zu %-32s %6.3f Mpx alpha %.2f layer %d/%d, %.0fx%.0f px of %dx%d%s at %.0f,%.0f-%.0f,%.0f\n",
+                      order[k], name.c_str(), fill[order[k]] / 1e6, double(c.color.a), int(c.sortingLayer),
+                      int(c.orderInLayer), double(std::hypot(m.a, m.b)), double(std::hypot(m.c, m.d)), info.widthPx,
+                      info.heightPx, std::fabs(m.b) + std::fabs(m.c) > 1e-3f ? " turned" : "",
+                      double(std::min(p.x, q.x)), double(std::min(p.y, q.y)), double(std::max(p.x, q.x)),
+                      double(std::max(p.y, q.y)));
+        out += line;
+    }
+    return out;
 }
 
 void SdlRenderBackend::Draw()

@@ -62,7 +62,10 @@ public:
     // Builds the frame's geometry without drawing it: what Submit costs before SDL rasterises.
     void BuildFrame(const DrawList& list, const View& view);
     const FrameStats& LastFrame() const { return _stats; }
-    // Large pictures drawn only where they have ink (see GeometryBuilder); off by default.
+    // The last frame's largest fills, one line each (name, millions of pixels, blended or not):
+    // where the rasteriser's time goes.
+    std::string FillReport(const DrawList& list, int lines) const;
+    // Large pictures drawn only where they have ink (see GeometryBuilder); on in a window.
     void SetCutToInk(bool cut) { _geometry.SetCutToInk(cut); }
     int AtlasPages() const { return _atlas ? _atlas->PageCount() : 0; }
     int LiveTexts() const { return int(_texts.size()); }

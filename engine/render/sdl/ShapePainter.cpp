@@ -69,9 +69,12 @@ RgbaImage FromDistance(int w, int h, const Distance& distance)
     return image;
 }
 
+// Every shape keeps this many pixels clear at its edges, so filtering never cuts it off.
+constexpr float Margin = 2.0f;
+
 RgbaImage PaintShape(std::string_view name, int w, int h)
 {
-    const float margin = 2.0f;
+    const float margin = Margin;
     const Vec2 c{w * 0.5f, h * 0.5f};
     const float r = std::min(w, h) * 0.5f - margin;
     if (name == "square")
@@ -137,7 +140,7 @@ RgbaImage PaintShape(std::string_view name, int w, int h)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 float t = std::clamp(Vec2::Distance({x + 0.5f, y + 0.5f}, c) / r, 0.0f, 1.0f);
-                float a = (1.0f - t) * (1.0f - t);
+                float a = ShapePainter::GlowAlpha(t);
                 image.At(x, y) = RgbaImage::Pack(255, 255, 255, int(a * 255.0f + 0.5f));
             }
         return image;
@@ -173,6 +176,13 @@ bool ShapePainter::Size(std::string_view name, int& width, int& height)
             return true;
         }
     return false;
+}
+
+float ShapePainter::GlowRadius()
+{
+    int w = 0, h = 0;
+    Size("softdot", w, h);
+    return (std::min(w, h) * 0.5f - Margin) / (w * 0.5f);
 }
 
 RgbaImage ShapePainter::Paint(std::string_view name)

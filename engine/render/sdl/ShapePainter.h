@@ -13,6 +13,11 @@ public:
     static RgbaImage Paint(std::string_view name);
     // Image size of a shape without painting it; false for an unknown name.
     static bool Size(std::string_view name, int& width, int& height);
+    // A white glow whose alpha falls off with the distance from the middle: "softdot". Its
+    // radius as a fraction of half the image's width, and its alpha at a fraction t of the radius.
+    static bool IsGlow(std::string_view name) { return name == "softdot"; }
+    static float GlowRadius();
+    static float GlowAlpha(float t) { return t >= 1 ? 0.0f : (1.0f - t) * (1.0f - t); }
     // A magenta checker that says "this image is missing" on screen.
     static RgbaImage Placeholder();
 

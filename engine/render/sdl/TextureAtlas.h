@@ -54,6 +54,8 @@ struct AtlasRegion {
     const struct Gradient* gradient = nullptr;
     // Where the picture has ink and where it is solid white (nullptr when unknown).
     const struct Silhouette* silhouette = nullptr;
+    // A round white glow (ShapePainter's "softdot"): drawn as shaded rings, without the texture.
+    bool glow = false;
     // A rectangle of texels with full alpha, as fractions of the image from its top left corner
     // (a painted group: the ground of a strip under its transparent sky line); empty when none.
     float solidX0 = 0, solidY0 = 0, solidX1 = 0, solidY1 = 0;
