@@ -143,6 +143,69 @@ TEST_F(CoverTest, AGlowDrawnAsRingsFallsOffLikeItsPicture)
     EXPECT_TRUE(Near(Pixel(55, 5), Blue, 1));
 }
 
+TEST(ShapeOutline, LargeShapesDrawnAsFlatColourKeepThePicturesEdges)
+{
+    // Hills and mountains drawn many times their picture's size are flat colour inside their
+    // outline with a soft rim: each edge must sit where the picture's does, soft over a few pixels.
+    Log::SetQuiet(true);
+    RenderOptions options;
+    options.width = options.height = 400;
+    auto backend = sdl::SdlRenderBackend::Create(options);
+    ASSERT_TRUE(backend);
+    View view;
+    view.outputW = view.outputH = 400;
+    view.viewport = {0, 0, 400, 400};
+    struct Case {
+        const char* shape;
+        float y;                 // a row across the shape, in image texels from its top
+        float left, right;       // where the picture's edges cross that row, in texels
+    };
+    // The triangle's sides: from (64, 10.3) down to (2, 117.7) and (126, 117.7); the dome: a
+    // circle of radius 126 about (128, 128).
+    const float triTop = 64 - 124 * std::sqrt(3.0f) / 4, triHeight = 124 * std::sqrt(3.0f) / 2;
+    auto triAt = [&](float y) { return 62 * (y - triTop) / triHeight; };
+    const Case cases[] = {{"shape:triangle", 80, 64 - triAt(80), 64 + triAt(80)},
+                          {"shape:dome", 64, 128 - std::sqrt(126.f * 126 - 64 * 64), 128 + std::sqrt(126.f * 126 - 64 * 64)}};
+    for (const Case& c : cases) {
+        DrawList list;
+        DrawCommand fill;
+        fill.kind = DrawKind::Fill;
+        fill.space = DrawSpace::Pixels;
+        fill.transform = Affine::Translate({200, 200}) * Affine::Scale({400, 400});
+        fill.color = Color::Hex(0x2040ff);
+        list.commands.push_back(fill);
+        DrawCommand shape;
+        shape.space = DrawSpace::Pixels;
+        shape.sprite = backend->Sprite(c.shape);
+        const SpriteInfo info = backend->Info(shape.sprite);
+        const float scale = 390.0f / float(info.widthPx);
+        shape.transform = Affine::Translate({200, 200}) * Affine::Scale({390, scale * float(info.heightPx)});
+        shape.color = Color::Hex(0xff2020);
+        shape.sequence = 1;
+        list.commands.push_back(shape);
+        backend->Submit(list, view);
+        auto red = [&](float texelX) {
+            const int x = int(std::floor(5 + texelX * scale)), y = int(std::floor(200 - scale * float(info.heightPx) / 2 + c.y * scale));
+            uint32_t p = 0;
+            SDL_Rect rect{x, y, 1, 1};
+            SDL_RenderReadPixels(backend->Renderer(), &rect, SDL_PIXELFORMAT_ABGR8888, &p, 4);
+            return int(p & 0xff);
+        };
+        for (float edge : {c.left, c.right}) {
+            const float inward = edge < 100 ? 1.0f : -1.0f;
+            EXPECT_GT(red(edge + inward * 3), 245) << c.shape << ": inside the edge at " << edge;
+            EXPECT_LT(red(edge - inward * 3), 40) << c.shape << ": outside the edge at " << edge;
+            // Half way up the soft edge within two pixels of the picture's edge (the off-screen
+            // renderer fills triangles up to half a pixel off where a window's would).
+            float crossing = edge - inward * 3;
+            while (std::fabs(crossing - edge) <= 3 && red(crossing) < 144)
+                crossing += inward * 0.1f;
+            EXPECT_NEAR(crossing * scale, edge * scale, 2.25f) << c.shape;
+        }
+        EXPECT_EQ(backend->LastFrame().batches, 2) << c.shape << ": the fill with the flat inside, then the rim; no texture";
+    }
+}
+
 TEST_F(CoverTest, NoClearUnderAPictureThatCoversTheWholeOutput)
 {
     // The clear colour would show only where nothing opaque covers it.

@@ -235,6 +235,9 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
         AddGlow(command, space);
         return;
     }
+    if (region.outline && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0) &&
+        AddOutline(command, space, r))
+        return;
     if (region.plain && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
         // A plain white picture tinted is flat colour: no texel to fetch for each pixel.
         AddQuad(command, space, Flat(), 1, 1, false, keep, colourOpaque);
@@ -426,6 +429,112 @@ void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space)
             Triangle(at(ring, side), at(ring + 1, side), at(ring + 1, side + 1));
             Triangle(at(ring, side), at(ring + 1, side + 1), at(ring, side + 1));
         }
+}
+
+// A convex white shape drawn large: its inside as flat colour (without blending when the colour
+// is opaque), its edge as a rim that fades to nothing over about the texel and a half the
+// picture's filtered edge spans. False (nothing drawn) when it is small on screen, where the one
+// textured quad is cheaper than the triangles, or drawn smaller than its picture.
+bool GeometryBuilder::AddOutline(const DrawCommand& command, const Affine& space, const Resolved& r)
+{
+    const ShapeOutline& outline = *r.region.outline;
+    const Affine m = space * command.transform;
+    const float scaleX = std::hypot(m.a, m.b) / float(std::max(r.w, 1)), scaleY = std::hypot(m.c, m.d) / float(std::max(r.h, 1));
+    // Shrunk below its picture, the texture's edge is sharper than a feathered rim would be.
+    if (outline.points.size() < 3 || std::hypot(m.a, m.b) * std::hypot(m.c, m.d) < 64.0f * 64.0f ||
+        std::max(scaleX, scaleY) < 0.9f || std::min(scaleX, scaleY) < 0.5f)
+        return false;
+    const bool clipped = command.space != DrawSpace::Pixels;
+    if (Outside(m, Keep{}, clipped)) {
+        ++_culled;
+        return true;
+    }
+    const bool yUp = space.a * space.d - space.b * space.c < 0;
+    auto toPixels = [&](Vec2 t) {
+        float x = t.x / float(r.w), y = t.y / float(r.h);
+        if (command.flipX)
+            x = 1 - x;
+        if (command.flipY)
+            y = 1 - y;
+        return m.Apply({x - 0.5f, yUp ? 0.5f - y : y - 0.5f});
+    };
+    // Fewer points where the shape is small on screen: about one every 20 pixels of its edge.
+    const std::vector<Vec2>& all = outline.points;
+    float perimeter = 0;
+    for (size_t i = 1; i < all.size(); ++i)
+        perimeter += Vec2::Distance(toPixels(all[i - 1]), toPixels(all[i]));
+    const size_t wanted = std::clamp(size_t(perimeter / 20.0f), size_t(outline.closed ? 12 : 8), all.size());
+    const size_t stride = std::max<size_t>(1, all.size() / wanted);
+    std::vector<Vec2>& points = _linePoints;
+    points.clear();
+    for (size_t i = 0; i < all.size(); i += stride)
+        points.push_back(all[i]);
+    if (!outline.closed && points.back().x != all.back().x)
+        points.push_back(all.back());
+    const size_t n = points.size();
+    Vec2 centre{0, 0};
+    for (const Vec2& p : points)
+        centre = centre + p;
+    centre = centre * (1.0f / float(n));
+    // Outward normals of the edges, in texels.
+    auto normal = [&](Vec2 a, Vec2 b) {
+        Vec2 d = (b - a).Normalized(), out{d.y, -d.x};
+        return Vec2::Dot(out, (a + b) * 0.5f - centre) < 0 ? out * -1.0f : out;
+    };
+    // Half the soft edge, in texels: the picture's ramp widened by its filtering, and at least
+    // half a pixel on screen.
+    const float feather = std::max(0.75f, 0.5f / std::max(std::min(scaleX, scaleY), 1e-3f));
+    _rimInner.clear(), _rimOuter.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const bool first = i == 0, last = i + 1 == n;
+        Vec2 offset;
+        if (!outline.closed && (first || last)) {
+            // The ends slide along the image's edge, where the picture is cut straight.
+            const Vec2 along = (first ? points[0] - points[n - 1] : points[n - 1] - points[0]).Normalized();
+            const Vec2 edge = first ? normal(points[0], points[1]) : normal(points[n - 2], points[n - 1]);
+            offset = along * (1.0f / std::max(Vec2::Dot(along, edge), 0.25f));
+        } else {
+            const Vec2 before = normal(points[(i + n - 1) % n], points[i]), after = normal(points[i], points[(i + 1) % n]);
+            const Vec2 miter = (before + after).Normalized();
+            offset = miter * (1.0f / std::max(Vec2::Dot(miter, after), 0.25f));
+        }
+        _rimInner.push_back(toPixels(points[i] - offset * feather));
+        _rimOuter.push_back(toPixels(points[i] + offset * feather));
+    }
+    auto area = [](const std::vector<Vec2>& ring) {
+        double sum = 0;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            sum += double(ring[j].x) * ring[i].y - double(ring[i].x) * ring[j].y;
+        return std::fabs(sum) * 0.5;
+    };
+    const bool opaque = OpaqueColour(command);
+    const SDL_Color solid = ToSdl(command.color), clear = ToSdl(command.color.WithAlpha(0));
+    const double inside = area(_rimInner), rim = std::max(0.0, area(_rimOuter) - inside);
+    _filled += inside + rim;
+    _fillByKind[opaque ? 0 : 1] += inside;
+    _fillByKind[1] += rim;
+    // The inside: a fan from the middle (the straight cut of an open outline closes it).
+    Begin(Flat(), clipped, !opaque);
+    const int middle = Vertex(toPixels(centre), solid, 0, 0);
+    for (size_t i = 0; i < n; ++i)
+        Vertex(_rimInner[i], solid, 0, 0);
+    for (size_t i = 0; i < n; ++i)
+        Triangle(middle, middle + 1 + int(i), middle + 1 + int((i + 1) % n));
+    // The rim, inner edge solid, outer edge clear.
+    Begin(Flat(), clipped, true);
+    const int base = Vertex(_rimInner[0], solid, 0, 0);
+    Vertex(_rimOuter[0], clear, 0, 0);
+    for (size_t i = 1; i < n; ++i) {
+        Vertex(_rimInner[i], solid, 0, 0);
+        Vertex(_rimOuter[i], clear, 0, 0);
+    }
+    const size_t segments = outline.closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const int a = base + 2 * int(i), b = base + 2 * int((i + 1) % n);
+        Triangle(a, a + 1, b + 1);
+        Triangle(a, b + 1, b);
+    }
+    return true;
 }
 
 bool GeometryBuilder::LargestOpaque(SDL_FRect& rect) const

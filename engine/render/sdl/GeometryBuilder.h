@@ -83,8 +83,10 @@ private:
         bool ok = false;
     };
     std::vector<double> _commandFill;
+    std::vector<Vec2> _rimInner, _rimOuter;
     std::array<double, 4> _fillByKind{};
     void AddGlow(const DrawCommand& command, const Affine& space);
+    bool AddOutline(const DrawCommand& command, const Affine& space, const Resolved& r);
     // Whether the kept part of the quad lies wholly outside its clip area.
     bool Outside(const Affine& m, const Keep& keep, bool clipped) const;
     void CountFill(const Affine& m, const Keep& keep, bool clipped, bool textured, bool opaque);

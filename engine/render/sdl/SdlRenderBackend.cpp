@@ -434,6 +434,9 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
                 entry.silhouette = std::make_shared<const Silhouette>(std::move(shape));
         entry.region.silhouette = entry.silhouette.get();
         entry.region.glow = entry.source == Source::Shape && ShapePainter::IsGlow(entry.detail);
+        if (ShapeOutline outline; entry.source == Source::Shape && ShapePainter::Outline(entry.detail, 48, outline))
+            entry.outline = std::make_shared<const ShapeOutline>(std::move(outline));
+        entry.region.outline = entry.outline.get();
         entry.ready = true;
     } else {
         UsePlaceholder(entry);
@@ -512,6 +515,7 @@ bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, in
         region.solidX0 = bake.solid.x / float(bake.width), region.solidX1 = (bake.solid.x + bake.solid.w) / float(bake.width);
         region.solidY0 = bake.solid.y / float(bake.height), region.solidY1 = (bake.solid.y + bake.solid.h) / float(bake.height);
         region.premultiplied = region.pixelExact = true;
+        region.silhouette = bake.silhouette.get();
         widthPx = bake.width, heightPx = bake.height;
         return true;
     }
@@ -678,10 +682,18 @@ void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height)
         SDL_RenderGeometry(_renderer, batch.texture, vertices.data() + batch.firstVertex, batch.vertexCount,
                            indices.data() + batch.firstIndex, batch.indexCount);
     }
-    SDL_SetRenderTarget(_renderer, previous);
     // Whatever is drawn over an opaque rectangle stays opaque: that part needs no blending.
     entry.solid = {};
-    painter.LargestOpaque(entry.solid);
+    entry.silhouette.reset();
+    if (!painter.LargestOpaque(entry.solid)) {
+        // A group with nothing opaque (a rainbow's arch) is drawn only where it has ink: read once
+        // here, where it is painted, it spares blending its empty parts every frame.
+        RgbaImage painted(width, height);
+        if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, painted.pixels.data(), width * 4) == 0)
+            if (Silhouette shape = Silhouette::Of(painted); !shape.bands.empty() && shape.saved > 0.1f)
+                entry.silhouette = std::make_shared<const Silhouette>(std::move(shape));
+    }
+    SDL_SetRenderTarget(_renderer, previous);
     entry.dirty = false;
 }
 

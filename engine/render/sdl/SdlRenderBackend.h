@@ -12,6 +12,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/sdl/FontCache.h"
 #include "engine/render/sdl/GeometryBuilder.h"
+#include "engine/render/sdl/ShapePainter.h"
 #include "engine/render/sdl/TextLayout.h"
 #include "engine/render/sdl/TextureAtlas.h"
 
@@ -91,6 +92,7 @@ private:
         // which moves as the list grows, so the frame's geometry can point at it).
         std::shared_ptr<const Gradient> gradient;
         std::shared_ptr<const Silhouette> silhouette;
+        std::shared_ptr<const ShapeOutline> outline;
     };
     struct BakeEntry {
         DrawList commands;         // in the group's units
@@ -99,6 +101,7 @@ private:
         int width = 0, height = 0;
         bool dirty = true;
         SDL_FRect solid{};         // its largest opaque rectangle, in texels
+        std::shared_ptr<const Silhouette> silhouette;  // where it has ink, when it has no solid part
         long long lastSeen = 0;    // the frame that last drew it
     };
     struct TextEntry {

@@ -72,6 +72,20 @@ RgbaImage FromDistance(int w, int h, const Distance& distance)
 // Every shape keeps this many pixels clear at its edges, so filtering never cuts it off.
 constexpr float Margin = 2.0f;
 
+// Equilateral, pointing up, in the middle of the image.
+std::vector<Vec2> TrianglePoints(int w, int h)
+{
+    const Vec2 c{w * 0.5f, h * 0.5f};
+    const float side = (w - 2 * Margin);
+    const float height = side * std::sqrt(3.0f) * 0.5f;
+    const float top = c.y - height * 0.5f;
+    return {{c.x, top}, {c.x + side * 0.5f, top + height}, {c.x - side * 0.5f, top + height}};
+}
+
+// The upper half of a circle standing on the image's bottom edge.
+Vec2 DomeCentre(int w, int h) { return {w * 0.5f, float(h)}; }
+float DomeRadius(int w, int) { return w * 0.5f - Margin; }
+
 RgbaImage PaintShape(std::string_view name, int w, int h)
 {
     const float margin = Margin;
@@ -84,8 +98,8 @@ RgbaImage PaintShape(std::string_view name, int w, int h)
     if (name == "dome") {
         // The upper half of the circle, row for row: a hill whose lower half would lie hidden
         // behind ground of its own colour costs half the pixels.
-        const Vec2 centre{w * 0.5f, float(h)};
-        const float radius = w * 0.5f - margin;
+        const Vec2 centre = DomeCentre(w, h);
+        const float radius = DomeRadius(w, h);
         return FromDistance(w, h, [=](Vec2 p) { return Circle(p, centre, radius); });
     }
     if (name == "ring") {
@@ -146,12 +160,7 @@ RgbaImage PaintShape(std::string_view name, int w, int h)
         return image;
     }
     if (name == "triangle") {
-        // Equilateral, pointing up, resting on the bottom of the image.
-        const float side = (w - 2 * margin);
-        const float height = side * std::sqrt(3.0f) * 0.5f;
-        const float top = c.y - height * 0.5f;
-        std::vector<Vec2> pts{{c.x, top}, {c.x + side * 0.5f, top + height}, {c.x - side * 0.5f, top + height}};
-        return FromDistance(w, h, [pts](Vec2 p) { return Polygon(p, pts); });
+        return FromDistance(w, h, [pts = TrianglePoints(w, h)](Vec2 p) { return Polygon(p, pts); });
     }
     if (name == "arrow") {
         // Points right; a thick shaft and a wide head.
@@ -175,6 +184,41 @@ bool ShapePainter::Size(std::string_view name, int& width, int& height)
             height = shape.height;
             return true;
         }
+    return false;
+}
+
+bool ShapePainter::Outline(std::string_view name, int segments, ShapeOutline& out)
+{
+    int w = 0, h = 0;
+    if (!Size(name, w, h))
+        return false;
+    out.points.clear();
+    segments = std::max(segments, 3);
+    if (name == "triangle") {
+        out.points = TrianglePoints(w, h);
+        out.closed = true;
+        return true;
+    }
+    if (name == "dome") {
+        // From the left end to the right one over the top; the bottom is the image's own edge.
+        const Vec2 centre = DomeCentre(w, h);
+        const float radius = DomeRadius(w, h);
+        for (int i = 0; i <= segments; ++i) {
+            const float angle = Pi * (1.0f - float(i) / float(segments));
+            out.points.push_back({centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)});
+        }
+        out.closed = false;
+        return true;
+    }
+    if (name == "circle") {
+        const float radius = std::min(w, h) * 0.5f - Margin;
+        for (int i = 0; i < segments; ++i) {
+            const float angle = 2.0f * Pi * float(i) / float(segments);
+            out.points.push_back({w * 0.5f + radius * std::cos(angle), h * 0.5f - radius * std::sin(angle)});
+        }
+        out.closed = true;
+        return true;
+    }
     return false;
 }
 

@@ -2,10 +2,19 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/render/sdl/RgbaImage.h"
 
 namespace engine::sdl {
+
+// The outline of a convex shape, in texels of its image (x right, y down from the top left): a
+// closed polygon, or a curve whose two ends lie on the image's edge and are joined along it.
+struct ShapeOutline {
+    std::vector<Vec2> points;
+    bool closed = true;
+};
 
 class ShapePainter {
 public:
@@ -18,6 +27,9 @@ public:
     static bool IsGlow(std::string_view name) { return name == "softdot"; }
     static float GlowRadius();
     static float GlowAlpha(float t) { return t >= 1 ? 0.0f : (1.0f - t) * (1.0f - t); }
+    // The outline of "triangle", "dome" and "circle" (curves in that many segments); false for
+    // the other shapes. Their pictures are the inside of it, with edges one texel soft.
+    static bool Outline(std::string_view name, int segments, ShapeOutline& out);
     // A magenta checker that says "this image is missing" on screen.
     static RgbaImage Placeholder();
 

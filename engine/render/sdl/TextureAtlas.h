@@ -56,6 +56,9 @@ struct AtlasRegion {
     const struct Silhouette* silhouette = nullptr;
     // A round white glow (ShapePainter's "softdot"): drawn as shaded rings, without the texture.
     bool glow = false;
+    // A white convex shape with soft edges, in texels of the image (nullptr for other pictures):
+    // drawn large as flat colour inside it and a feathered rim, without the texture.
+    const struct ShapeOutline* outline = nullptr;
     // A rectangle of texels with full alpha, as fractions of the image from its top left corner
     // (a painted group: the ground of a strip under its transparent sky line); empty when none.
     float solidX0 = 0, solidY0 = 0, solidX1 = 0, solidY1 = 0;
