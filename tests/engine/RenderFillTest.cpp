@@ -206,6 +206,36 @@ TEST(ShapeOutline, LargeShapesDrawnAsFlatColourKeepThePicturesEdges)
     }
 }
 
+TEST_F(CoverTest, AVeilOverFlatColoursLooksTheSameWithoutBlendingAWholeScreen)
+{
+    // A night veil over a sky of flat colour with a white star and a translucent square on it:
+    // every pixel as if the veil were blended over it, for half the pixels filled.
+    const Color veil = Color::Hex(0x1b2150, 0.4f), star = Color::Hex(0xfff6c8), mist = Color::Hex(0x20c040, 0.5f);
+    view.viewport = {0, 0, 200, 100};
+    auto scene = [&](const char* middle) {
+        list.Clear();
+        Add(nullptr, 0, 0, 200, 100, Blue);
+        Add(middle, 20, 20, 60, 60, star);
+        Add(nullptr, 120, 20, 40, 40, mist);
+        Add(nullptr, 0, 0, 200, 100, veil);
+        // A scene's own space (pixels drawn outside the viewport would be out of the veil's reach).
+        for (DrawCommand& c : list.commands)
+            c.space = DrawSpace::Screen;
+        view.screenToPixels = Affine{};
+        backend->Submit(list, view);
+    };
+    for (const char* middle : {"shape:star", "emoji:⭐"}) {
+        scene(middle);
+        EXPECT_TRUE(Near(Pixel(10, 90), Color::Lerp(Blue, veil.WithAlpha(1), 0.4f), 2)) << middle;
+        EXPECT_TRUE(Near(Pixel(140, 40), Color::Lerp(Color::Lerp(Blue, Green, 0.5f), veil.WithAlpha(1), 0.4f), 3)) << middle;
+    }
+    scene("shape:star");
+    EXPECT_TRUE(Near(Pixel(50, 50), Color::Lerp(star, veil.WithAlpha(1), 0.4f), 3)) << "the middle of the star";
+    EXPECT_LT(backend->LastFrame().filledMpx, 200 * 100 * 1.5 / 1e6) << "the veil itself is not drawn";
+    scene("emoji:⭐");
+    EXPECT_GT(backend->LastFrame().filledMpx, 200 * 100 * 1.9 / 1e6) << "a coloured picture under it keeps the veil";
+}
+
 TEST_F(CoverTest, NoClearUnderAPictureThatCoversTheWholeOutput)
 {
     // The clear colour would show only where nothing opaque covers it.

@@ -73,7 +73,8 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
         const double filledBefore = _filled;
         while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
             ++_firstLater;
-        if (Invisible(command))
+        _folding = i >= _veil.from && i < _veil.index;
+        if (Invisible(command) || i == _veil.index)
             continue;
         const Affine space = SpaceMatrix(command.space, view);
         const bool clipped = command.space != DrawSpace::Pixels;
@@ -101,6 +102,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
         }
         _commandFill[i] = _filled - filledBefore;
     }
+    _folding = false;
 }
 
 void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, SpriteSource& source)
@@ -149,6 +151,7 @@ void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, Spri
         if (o.x1 > o.x0 && o.y1 > o.y0)
             _occluders.push_back(o);
     }
+    FindVeil(list, view);
     // Neighbouring tiles of a strip overlap edge to edge: together they span what neither does.
     // Their union covers what comes before both.
     const size_t count = _occluders.size();
@@ -161,6 +164,55 @@ void GeometryBuilder::FindOccluders(const DrawList& list, const View& view, Spri
         }
     std::stable_sort(_occluders.begin(), _occluders.end(),
                      [](const Occluder& p, const Occluder& q) { return p.index < q.index; });
+}
+
+bool GeometryBuilder::Foldable(const DrawCommand& command, const Resolved& r) const
+{
+    if (command.space == DrawSpace::Pixels)
+        return false;  // it may draw outside the viewport, where the veil does not reach
+    if (command.kind != DrawKind::Sprite)
+        return true;
+    const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
+    const bool bands = r.region.gradient && command.uv == Rect{0, 0, 1, 1} && !command.flipY && !sliced;
+    return r.ok && !r.region.premultiplied && (r.region.white || bands);
+}
+
+// A translucent flat colour over the whole viewport (a night veil) is the same as every colour
+// under it moved towards the veil's by its alpha, when what lies under it, back to an opaque
+// picture that covers the viewport, is flat colour or white pictures tinted: their vertex colours
+// can carry it, and the rasteriser does not blend a whole screen more.
+void GeometryBuilder::FindVeil(const DrawList& list, const View& view)
+{
+    _veil = Veil{};
+    const SDL_FRect& b = _bounds[1];
+    auto covers = [&](const DrawCommand& c) {
+        const Affine m = SpaceMatrix(c.space, view) * c.transform;
+        if (c.space == DrawSpace::Pixels || !Upright(m))
+            return false;
+        const Vec2 p = m.Apply({-0.5f, -0.5f}), q = m.Apply({0.5f, 0.5f});
+        return std::min(p.x, q.x) <= b.x && std::min(p.y, q.y) <= b.y && std::max(p.x, q.x) >= b.x + b.w &&
+               std::max(p.y, q.y) >= b.y + b.h;
+    };
+    size_t from = list.commands.size();
+    bool foldable = false;
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (Invisible(c))
+            continue;
+        const Resolved& r = _resolved[i];
+        const bool sliced = c.sliceBorderPx > 0 && c.sliceUnitsPerPx > 0;
+        const bool flat = c.kind == DrawKind::Fill || (c.kind == DrawKind::Sprite && r.ok && r.region.plain && !sliced);
+        const bool whole = OpaqueColour(c) && (c.kind == DrawKind::Fill || (c.kind == DrawKind::Sprite && r.ok && r.region.opaque));
+        if (whole && Foldable(c, r) && covers(c)) {
+            from = i, foldable = true;
+            continue;
+        }
+        if (foldable && flat && !c.gradient && !OpaqueColour(c) && covers(c)) {
+            _veil = {from, i, c.color};
+            return;
+        }
+        foldable = foldable && Foldable(c, r);
+    }
 }
 
 bool GeometryBuilder::Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep)
@@ -591,6 +643,14 @@ void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blende
 
 int GeometryBuilder::Vertex(Vec2 position, SDL_Color color, float u, float v)
 {
+    if (_folding) {
+        // Seen through the veil: the colour moves towards the veil's by its alpha.
+        const float a = _veil.colour.a;
+        auto through = [&](Uint8 channel, float veil) {
+            return Uint8(std::clamp(int(float(channel) * (1 - a) + veil * 255.0f * a + 0.5f), 0, 255));
+        };
+        color = {through(color.r, _veil.colour.r), through(color.g, _veil.colour.g), through(color.b, _veil.colour.b), color.a};
+    }
     _vertices.push_back({{position.x, position.y}, color, {u, v}});
     GeometryBatch& batch = _batches.back();
     return batch.vertexCount++;

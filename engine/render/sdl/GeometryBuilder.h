@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -82,6 +83,15 @@ private:
         int w = 0, h = 0;
         bool ok = false;
     };
+    // A veil folded into the colours under it: commands from `from` up to the veil's `index`.
+    struct Veil {
+        size_t from = SIZE_MAX, index = SIZE_MAX;
+        Color colour;
+    };
+    Veil _veil;
+    bool _folding = false;
+    bool Foldable(const DrawCommand& command, const Resolved& r) const;
+    void FindVeil(const DrawList& list, const View& view);
     std::vector<double> _commandFill;
     std::vector<Vec2> _rimInner, _rimOuter;
     std::array<double, 4> _fillByKind{};

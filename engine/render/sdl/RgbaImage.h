@@ -47,6 +47,16 @@ struct RgbaImage {
         return true;
     }
     // Every pixel has full alpha (an empty image is not opaque).
+    // Every texel white, whatever its alpha: tinted, the picture's colour is the tint's.
+    bool White() const
+    {
+        if (Empty())
+            return false;
+        for (uint32_t p : pixels)
+            if ((p & 0x00ffffffu) != 0x00ffffffu)
+                return false;
+        return true;
+    }
     bool Opaque() const
     {
         if (Empty())

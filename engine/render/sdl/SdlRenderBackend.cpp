@@ -424,6 +424,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
         entry.region = *region;
         entry.region.opaque = image.Opaque();
         entry.region.plain = image.PlainWhite();
+        entry.region.white = image.White();
         // Tall gradients only: a few rows are as cheap to draw from the texture.
         if (image.height >= 16 && image.width >= 2)
             if (std::vector<uint32_t> rows = image.RowColours(); !rows.empty())

@@ -49,6 +49,7 @@ struct AtlasRegion {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     bool opaque = false;    // every texel has full alpha: drawn at full colour alpha it needs no blending
     bool plain = false;     // every texel opaque white: drawn as flat colour, without the texture
+    bool white = false;     // every texel white (alpha aside): the drawn colour is the tint's
     // A picture whose every row is one colour (a sky's gradient), so it can be drawn as shaded
     // bands without the texture.
     const struct Gradient* gradient = nullptr;
