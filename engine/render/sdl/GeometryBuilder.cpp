@@ -459,7 +459,8 @@ void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space)
     }
     constexpr int Rings = 4;
     const float radiusPx = 0.5f * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * ShapePainter::GlowRadius();
-    const int sides = std::clamp(int(radiusPx / 5.0f), 12, 32);
+    // Where a side strays most from the circle the glow has all but faded.
+    const int sides = std::clamp(int(radiusPx / 8.0f), 12, 24);
     const float radius = 0.5f * ShapePainter::GlowRadius();  // in the unit quad
     Begin(Flat(), clipped, true);
     _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
@@ -510,12 +511,13 @@ bool GeometryBuilder::AddOutline(const DrawCommand& command, const Affine& space
             y = 1 - y;
         return m.Apply({x - 0.5f, yUp ? 0.5f - y : y - 0.5f});
     };
-    // Fewer points where the shape is small on screen: about one every 20 pixels of its edge.
+    // Fewer points where the shape is small on screen: about one every 32 pixels of its edge
+    // (a chord then strays under a pixel from the curve, inside the soft rim).
     const std::vector<Vec2>& all = outline.points;
     float perimeter = 0;
     for (size_t i = 1; i < all.size(); ++i)
         perimeter += Vec2::Distance(toPixels(all[i - 1]), toPixels(all[i]));
-    const size_t wanted = std::clamp(size_t(perimeter / 20.0f), size_t(outline.closed ? 12 : 8), all.size());
+    const size_t wanted = std::clamp(size_t(perimeter / 32.0f), size_t(outline.closed ? 12 : 8), all.size());
     const size_t stride = std::max<size_t>(1, all.size() / wanted);
     std::vector<Vec2>& points = _linePoints;
     points.clear();
@@ -800,6 +802,8 @@ void GeometryBuilder::AddLine(const DrawCommand& command, const Affine& space, c
         return;
     }
     const size_t segments = closed ? pointCount : pointCount - 1;
+    // A thread a few pixels thin shows no round end: its ends stay square (far fewer triangles).
+    const bool roundEnds = width > 3.0f;
     auto direction = [&](size_t s) {
         return (_linePoints[(s + 1) % pointCount] - _linePoints[s]).Normalized();
     };
@@ -832,11 +836,13 @@ void GeometryBuilder::AddLine(const DrawCommand& command, const Affine& space, c
         } else if (hasOut) {
             const Vec2 n = Perpendicular(dOut);
             starts[k] = section(p, n);
-            Fan(p, std::atan2(n.y, n.x), Pi, core, outer, solid, edge, u, v);
+            if (roundEnds)
+                Fan(p, std::atan2(n.y, n.x), Pi, core, outer, solid, edge, u, v);
         } else {
             const Vec2 n = Perpendicular(dIn);
             ends[k] = section(p, n);
-            Fan(p, std::atan2(n.y, n.x), -Pi, core, outer, solid, edge, u, v);
+            if (roundEnds)
+                Fan(p, std::atan2(n.y, n.x), -Pi, core, outer, solid, edge, u, v);
         }
     }
     for (size_t s = 0; s < segments; ++s) {
