@@ -141,6 +141,18 @@ TEST_F(CoverTest, AGlowDrawnAsRingsFallsOffLikeItsPicture)
     }
     EXPECT_TRUE(Near(Pixel(100, 2), Blue, 2));
     EXPECT_TRUE(Near(Pixel(55, 5), Blue, 1));
+
+    // Two glows drawn on one another come out as the second blended over the first.
+    list.Clear();
+    Add(nullptr, 0, 0, 200, 100, Blue);
+    Add("shape:softdot", 50, 0, 100, 100, Red.WithAlpha(0.6f));
+    Add("shape:softdot", 50, 0, 100, 100, Green.WithAlpha(0.5f));
+    backend->Submit(list, view);
+    for (float d : {0.0f, 12.0f, 25.0f, 37.0f}) {
+        const float g = sdl::ShapePainter::GlowAlpha((d + 0.5f) / radius);
+        const Color expected = Color::Lerp(Color::Lerp(Blue, Red, 0.6f * g), Green, 0.5f * g);
+        EXPECT_TRUE(Near(Pixel(100 + int(d), 50), expected, 6)) << "two glows at " << d << " px";
+    }
 }
 
 TEST(ShapeOutline, LargeShapesDrawnAsFlatColourKeepThePicturesEdges)

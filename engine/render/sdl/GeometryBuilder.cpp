@@ -83,8 +83,29 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
         case DrawKind::Sprite: {
             const Resolved& r = _resolved[i];
             Keep keep;
-            if (r.ok && Uncovered(space * command.transform, clipped, sliced, keep))
-                AddSprite(command, space, r, keep);
+            if (!r.ok || !Uncovered(space * command.transform, clipped, sliced, keep))
+                break;
+            // Glows stacked on one another (a vortex's halo) are one glow of their blended colours.
+            size_t last = i;
+            auto stacks = [&](size_t j) {
+                const DrawCommand& c = list.commands[j];
+                return j != _veil.index && (j < _veil.index) == (i < _veil.index) && c.kind == DrawKind::Sprite &&
+                       c.sprite == command.sprite && c.space == command.space && c.transform == command.transform &&
+                       !c.gradient && c.uv == command.uv && c.sliceBorderPx == command.sliceBorderPx && !Invisible(c);
+            };
+            if (r.region.glow && !command.gradient)
+                while (last + 1 < list.commands.size() && stacks(last + 1))
+                    ++last;
+            if (last > i && keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1 && command.uv == Rect{0, 0, 1, 1} && !sliced) {
+                _glowLayers.clear();
+                for (size_t j = i; j <= last; ++j)
+                    _glowLayers.push_back(list.commands[j].color);
+                AddGlow(command, space, _glowLayers);
+                _commandFill[i] = _filled - filledBefore;
+                i = last;
+                break;
+            }
+            AddSprite(command, space, r, keep);
             break;
         }
         case DrawKind::Fill: {
@@ -284,7 +305,7 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
     }
     const bool whole = keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1;
     if (region.glow && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
-        AddGlow(command, space);
+        AddGlow(command, space, {command.color});
         return;
     }
     if (region.outline && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0) &&
@@ -449,7 +470,7 @@ void GeometryBuilder::AddBands(const DrawCommand& command, const Affine& space, 
 
 // A round glow as rings of shaded triangles: its alpha falls off piecewise linearly between the
 // rings, within a couple of colour steps of the picture, and the rasteriser fetches no texels.
-void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space)
+void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers)
 {
     const Affine m = space * command.transform;
     const bool clipped = command.space != DrawSpace::Pixels;
@@ -465,10 +486,20 @@ void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space)
     Begin(Flat(), clipped, true);
     _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
     _fillByKind[1] += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
-    const int centre = Vertex(m.Apply({0, 0}), ToSdl(command.color), 0, 0);
+    // The layers blended one over another at a distance t: one colour and alpha.
+    auto colourAt = [&](float t) {
+        float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+        for (const Color& layer : layers) {
+            const float alpha = layer.a * ShapePainter::GlowAlpha(t);
+            r = r * (1 - alpha) + layer.r * alpha, g = g * (1 - alpha) + layer.g * alpha;
+            b = b * (1 - alpha) + layer.b * alpha, a = a * (1 - alpha) + alpha;
+        }
+        return a > 0 ? ToSdl(Color{r / a, g / a, b / a, a}) : ToSdl(layers.back().WithAlpha(0));
+    };
+    const int centre = Vertex(m.Apply({0, 0}), colourAt(0), 0, 0);
     for (int ring = 1; ring <= Rings; ++ring) {
         const float t = float(ring) / float(Rings);
-        const SDL_Color colour = ToSdl(command.color.WithAlpha(command.color.a * ShapePainter::GlowAlpha(t)));
+        const SDL_Color colour = colourAt(t);
         for (int side = 0; side < sides; ++side) {
             const float angle = 2.0f * Pi * float(side) / float(sides);
             Vertex(m.Apply({radius * t * std::cos(angle), radius * t * std::sin(angle)}), colour, 0, 0);

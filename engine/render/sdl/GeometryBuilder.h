@@ -95,7 +95,10 @@ private:
     std::vector<double> _commandFill;
     std::vector<Vec2> _rimInner, _rimOuter;
     std::array<double, 4> _fillByKind{};
-    void AddGlow(const DrawCommand& command, const Affine& space);
+    // One glow, or several drawn on one another with the same transform (their colours, back to
+    // front).
+    void AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers);
+    std::vector<Color> _glowLayers;
     bool AddOutline(const DrawCommand& command, const Affine& space, const Resolved& r);
     // Whether the kept part of the quad lies wholly outside its clip area.
     bool Outside(const Affine& m, const Keep& keep, bool clipped) const;
