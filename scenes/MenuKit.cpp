@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/Localizator.h"
 #include "core/MusicManager.h"
+#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/physics/Collider2D.h"
@@ -349,6 +350,14 @@ void CamaraMenu::Update()
     // After 30 s without a touch the ambient animations rest, so nothing on screen changes.
     _sinTocar = Input::AnyActivity() ? 0 : _sinTocar + Time::deltaTime();
     bool reposo = _sinTocar > 30;
+    // On the title and the witches, settled and untouched for 2 s, only the slow ambient motion
+    // is left: drawn 30 times a second, which saves a tablet half the drawing. A touch brings 60
+    // at once.
+    if (auto* engine = Engine::Instance()) {
+        const bool settled = std::fabs(aqui.x - objetivo.x) < 0.01f && std::fabs(aqui.y - objetivo.y) < 0.01f;
+        engine->SetCalm((estado == MenuManager::Titulo || estado == MenuManager::Seleccion) && settled &&
+                        _sinTocar > 2 && _fundido <= 0);
+    }
     if (reposo != _reposo) {
         _reposo = reposo;
         for (auto& a : Ambientales)

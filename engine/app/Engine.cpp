@@ -233,8 +233,10 @@ void Engine::Step(double dt)
             c->LateUpdate();
     });
     SceneManager::FlushAll();
-    if (SceneManager::ProcessLoads())
+    if (SceneManager::ProcessLoads()) {
         _pressed.clear();
+        _calm = false;  // a new scene draws every frame until it asks otherwise
+    }
     for (auto& s : _endOfFrame)
         s();
 }
@@ -331,6 +333,9 @@ bool Engine::RenderIfChanged()
         ++_stillFrames;
         return false;
     }
+    // Calm: every other frame (30 a second) while nobody touches.
+    if (_calm && !Input::AnyActivity() && (++_calmFrame & 1) != 0)
+        return false;
     bool drawn = Render();
     _stillFrames = drawn ? 0 : _stillFrames + 1;
     return drawn;

@@ -62,6 +62,10 @@ public:
     bool Render(bool force = false);
     // Render, for the window's loop: a picture that has stood still is looked at less often.
     bool RenderIfChanged();
+    // A scene whose only motion is its slow ambient animation (a title nobody touches) asks for
+    // every other frame to be drawn; any touch or key draws every frame again at once.
+    void SetCalm(bool calm) { _calm = calm; }
+    bool calm() const { return _calm; }
     bool Screenshot(const std::string& path);
 
     // The window's main loop until quit: real time, paced to the display, drawing only changes.
@@ -97,6 +101,8 @@ private:
     bool _hasDrawn = false;
     // Frames in a row whose picture did not change (nor any input come in).
     int _stillFrames = 0;
+    bool _calm = false;
+    long long _calmFrame = 0;
     static constexpr int StillAfterFrames = 60;
     static constexpr int StillStride = 4;
     long long _framesDrawn = 0;

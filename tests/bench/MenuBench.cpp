@@ -2,12 +2,14 @@
 // has come to rest after 30 s without a touch. Run through scripts/bench-window.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Services.h"
 #include "engine/core/Log.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Store.h"
 #include "core/DatosJuego.h"
@@ -60,6 +62,46 @@ void BM_MenuTitleWindowCpu(benchmark::State& state)
     state.counters["at_rest_core_pct"] = reposo * 100;
     e.Shutdown();
 }
+// One animating frame of the title (step and draw, paced by nothing): what the rasteriser costs
+// there frame by frame.
+void BM_MenuWindowFrame(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run through scripts/bench-window");
+        return;
+    }
+    engine::Log::SetQuiet(true);
+    engine::SceneManager::Shutdown();
+    engine::Services::UseStore(engine::Store::OpenInMemory());
+    engine::Services::SetSystemLanguage("es");
+    DatosJuego::SetCinematica(true);
+    engine::Engine e;
+    engine::EngineOptions o;
+    o.headless = false;
+    o.noAudio = true;
+    o.seeded = true;
+    o.seed = 7;
+    if (!e.Init(o)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    scenes::RegisterGameScenes();
+    engine::SceneManager::LoadScene("company");
+    for (int i = 0; i < 60 * 12 && engine::SceneManager::ActiveSceneName() != "Menu"; ++i)
+        e.Step(engine::Engine::FixedStep);
+    for (int i = 0; i < 60 * 3; ++i)
+        e.Step(engine::Engine::FixedStep);
+    for (auto _ : state) {
+        e.Step(engine::Engine::FixedStep);
+        e.Render(true);
+    }
+    if (std::getenv("ABRA_BENCH_FILL"))
+        if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e.renderer()))
+            std::fprintf(stderr, "menu, animating\n%s", sdl->FillReport(e.lastDrawList(), 40).c_str());
+    e.Shutdown();
+}
+BENCHMARK(BM_MenuWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+
 BENCHMARK(BM_MenuTitleWindowCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -559,3 +559,27 @@ TEST_F(MenuTest, AnotherGamesPageOpensOnlyBehindTheGate)
     EXPECT_EQ(m->ParentPermission, 1);
     EXPECT_NE(UltimaAccion().find("controlparental"), std::string::npos) << UltimaAccion();
 }
+
+TEST_F(MenuTest, TheUntouchedTitleAndWitchesAreDrawnCalmlyAndATouchBringsEveryFrameBack)
+{
+    // Their slow ambient motion is drawn at half the rate once nobody has touched for 2 s.
+    auto* m = Arrancar();
+    Advance(1);
+    EXPECT_FALSE(Engine::Instance()->calm()) << "just arrived";
+    Advance(2.5);
+    EXPECT_TRUE(Engine::Instance()->calm());
+    TouchBegin({5, 5});
+    Step();
+    EXPECT_FALSE(Engine::Instance()->calm()) << "a finger down";
+    TouchEnd({5, 5});
+    ASSERT_TRUE(m->EntradaMenu(Comandos::PlayTitulo));
+    Advance(3.5);
+    EXPECT_TRUE(Engine::Instance()->calm()) << "the witches, settled and untouched";
+    m->EntradaSeleccion(1);
+    Advance(3.5);
+    EXPECT_EQ(m->estado(), MenuManager::Casa);
+    EXPECT_FALSE(Engine::Instance()->calm()) << "the house, where the child chooses";
+    Load("Gameplay");
+    Step(2);
+    EXPECT_FALSE(Engine::Instance()->calm()) << "another scene";
+}

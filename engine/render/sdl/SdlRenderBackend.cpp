@@ -473,7 +473,7 @@ SpriteId SdlRenderBackend::Text(const TextRequest& request)
     SpriteId id = TextIdBit | _nextText++;
     if (_nextText >= TextIdBit)
         _nextText = 1;
-    _texts[id] = {request, layout.width, layout.height, 1, nullptr};
+    _texts[id] = {request, layout.width, layout.height, 1, nullptr, nullptr};
     _textIds.emplace(request, id);
     return id;
 }
@@ -535,12 +535,18 @@ bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, in
                     SDL_UpdateTexture(text.texture, nullptr, image.pixels.data(), image.width * 4);
                     SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(text.texture, SDL_ScaleModeLinear);
+                    // A title's letters leave much of its box empty: large texts are drawn only
+                    // where they have ink.
+                    if (image.width * image.height >= 128 * 128)
+                        if (Silhouette shape = Silhouette::Of(image); !shape.bands.empty() && shape.saved > 0.1f)
+                            text.silhouette = std::make_shared<const Silhouette>(std::move(shape));
                 }
             }
         }
         if (!text.texture)
             return false;
         region = {text.texture, -1, 0, 0, 1, 1};
+        region.silhouette = text.silhouette.get();
         widthPx = text.width, heightPx = text.height;
         return true;
     }

@@ -109,6 +109,7 @@ private:
         int width = 0, height = 0;
         int holders = 0;
         SDL_Texture* texture = nullptr;
+        std::shared_ptr<const Silhouette> silhouette;  // where a large text has ink
     };
 
     SdlRenderBackend() = default;
