@@ -526,7 +526,7 @@ bool GeometryBuilder::AddOutline(const DrawCommand& command, const Affine& space
     const float scaleX = std::hypot(m.a, m.b) / float(std::max(r.w, 1)), scaleY = std::hypot(m.c, m.d) / float(std::max(r.h, 1));
     // Shrunk below its picture, the texture's edge is sharper than a feathered rim would be.
     if (outline.points.size() < 3 || std::hypot(m.a, m.b) * std::hypot(m.c, m.d) < 64.0f * 64.0f ||
-        std::max(scaleX, scaleY) < 0.9f || std::min(scaleX, scaleY) < 0.5f)
+        std::max(scaleX, scaleY) < 0.9f || std::min(scaleX, scaleY) < 0.4f)
         return false;
     const bool clipped = command.space != DrawSpace::Pixels;
     if (Outside(m, Keep{}, clipped)) {
