@@ -233,8 +233,11 @@ void Engine::Step(double dt)
             c->LateUpdate();
     });
     SceneManager::FlushAll();
-    if (SceneManager::ProcessLoads())
+    if (SceneManager::ProcessLoads()) {
         _pressed.clear();
+        if (auto* backend = Graphics::backend())
+            backend->SceneChanged();
+    }
     for (auto& s : _endOfFrame)
         s();
 }

@@ -83,9 +83,9 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
 
 TTF_Font* FontCache::Emoji() { return Get(FontTable::EmojiPath(), EmojiStrikeSize); }
 
-void FontCache::Trim()
+void FontCache::Trim(size_t keep)
 {
-    while (_fonts.size() > MaxOpenFonts) {
+    while (_fonts.size() > std::min(keep, MaxOpenFonts)) {
         auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& x, const auto& y) {
             return x.second.lastUse < y.second.lastUse;
         });
