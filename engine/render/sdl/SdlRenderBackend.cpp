@@ -3,6 +3,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -787,6 +790,7 @@ void SdlRenderBackend::ReleaseUnused(const DrawList& list)
 
 void SdlRenderBackend::Submit(const DrawList& list, const View& view)
 {
+    const bool sceneChanged = _releaseUnused;
     if (_releaseUnused) {
         _releaseUnused = false;
         ReleaseUnused(list);
@@ -796,6 +800,11 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
     for (SDL_Texture* texture : _released)
         SDL_DestroyTexture(texture);
     _released.clear();
+#ifdef __GLIBC__
+    // What the old scene's pictures held is free now: its pages go back to the system.
+    if (sceneChanged)
+        malloc_trim(0);
+#endif
     _fonts.Trim();
     BuildFrame(list, view);
     auto start = std::chrono::steady_clock::now();
