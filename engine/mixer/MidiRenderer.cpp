@@ -467,10 +467,8 @@ void MidiRenderer::LetPlayedPagesGo()
     if (now - _lastLetGo < std::chrono::seconds(1))
         return;
     _lastLetGo = now;
-    std::erase_if(_mapped, [](const std::weak_ptr<BakedPiece>& p) { return p.expired(); });
-    for (const auto& weak : _mapped)
-        if (auto piece = weak.lock())
-            piece->LetPlayedPagesGo();
+    for (const auto& piece : _mapped)
+        piece->LetPlayedPagesGo();
 }
 
 void MidiRenderer::Compact(BakedPiece& piece)

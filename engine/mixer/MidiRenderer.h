@@ -103,7 +103,9 @@ private:
     bool _unloaded = false;
     std::vector<float> _chunk;
     std::vector<int16_t> _pcm;
-    std::vector<std::weak_ptr<BakedPiece>> _mapped;   // long loops kept in files
+    // Long loops kept in files, for as long as the renderer lives: they cost the game no
+    // memory of its own, and playing one again needs neither the sound font nor a new bake.
+    std::vector<std::shared_ptr<BakedPiece>> _mapped;
     std::chrono::steady_clock::time_point _lastLetGo{};
 
     std::thread _thread;

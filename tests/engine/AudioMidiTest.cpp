@@ -486,6 +486,10 @@ TEST(MidiLoops, AGamePieceOfMusicIsKeptInAFileAndSoundsAsItsLiveRendering)
     EXPECT_LT(worst(), 4.0f / 32768.0f);
     baked->LetPlayedPagesGo();
     EXPECT_LT(worst(), 4.0f / 32768.0f) << "read again from the file cache";
+    // Costing no memory of the game's own, it stays for the next time the piece plays.
+    std::weak_ptr<BakedPiece> kept = baked;
+    baked.reset();
+    EXPECT_FALSE(kept.expired());
     std::filesystem::remove_all(cache);
 }
 

@@ -255,7 +255,9 @@ SpriteId SdlRenderBackend::Sprite(std::string_view key)
     _sprites.push_back(std::move(entry));
     SpriteId id = SpriteId(_sprites.size());
     _spriteIds.emplace(std::move(name), id);
-    if (_eagerUploads)
+    // Right after a scene change the pictures are made as the first frame draws them, once
+    // the old scene's have given their pages back.
+    if (_eagerUploads && !_releaseUnused)
         MakeReady(_sprites.back());
     return id;
 }
