@@ -236,6 +236,8 @@ void Engine::Step(double dt)
     if (SceneManager::ProcessLoads()) {
         _pressed.clear();
         _calm = false;  // a new scene draws every frame until it asks otherwise
+        if (auto* backend = Graphics::backend())
+            backend->SceneChanged();
     }
     for (auto& s : _endOfFrame)
         s();

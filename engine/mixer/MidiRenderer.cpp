@@ -1,9 +1,14 @@
 // Abracadino — the one worker thread that renders every playing MIDI stream ahead, with FluidSynth.
 #include "engine/mixer/MidiRenderer.h"
 
+#include <fcntl.h>
 #include <fluidsynth.h>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __unix__
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -21,6 +26,54 @@ namespace {
 
 constexpr int ChunkFrames = 1024;
 constexpr int MinChunkFrames = 256;
+// Loops longer than this (about 12 s) are kept in a file rather than in memory.
+constexpr int64_t FileFromBytes = 2 * 1024 * 1024;
+
+// Where long loops are written: the user's cache folder (a disk, not memory), else the
+// system's temporary folder. Set ABRA_CACHE_DIR to choose another.
+std::string CacheFolder()
+{
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (const char* env = std::getenv("ABRA_CACHE_DIR"); env && *env)
+        dir = env;
+    else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        dir = fs::path(xdg) / "abracadino";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".cache" / "abracadino";
+    std::error_code ec;
+    if (dir.empty() || (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec)))
+        dir = fs::temp_directory_path(ec);
+    return dir.string();
+}
+
+// A file of `bytes` zeros that has no name, so nothing is left behind however the game ends;
+// -1 when none can be made.
+int OpenNamelessFile(int64_t bytes)
+{
+#ifdef __unix__
+    const std::string dir = CacheFolder();
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+        std::string name = dir + "/abracadino-music-XXXXXX";
+        fd = mkstemp(name.data());
+        if (fd >= 0)
+            unlink(name.c_str());
+    }
+    if (fd >= 0 && ftruncate(fd, off_t(bytes)) != 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+#else
+    (void)bytes;
+    return -1;
+#endif
+}
+
 // A piece that does not loop ends with a 10 ms fade, so a tail still ringing is not cut with a click.
 constexpr int EndFadeFrames = AudioFormat::SampleRate / 100;
 
@@ -334,26 +387,88 @@ void MidiRenderer::BakeChunk()
     // as every later pass does, and a short loop is taken from its settled passes. A phrase
     // renders once from the top, as it sounds when played live.
     const int64_t tail = piece.loop ? 2 * AudioFormat::SampleRate : 0;
-    if (piece.frames.empty())
-        piece.frames.assign(std::size_t(std::max<int64_t>(length, 0)) * 2, 0);
+    if (!job->begun) {
+        job->begun = true;
+        if (piece.loop && length * 4 >= FileFromBytes)
+            job->file = OpenNamelessFile(length * 4);
+        if (job->file < 0)
+            piece.frames.assign(std::size_t(std::max<int64_t>(length, 0)) * 2, 0);
+    }
     bool ended = false;
     const int n = length > 0 ? Synthesize(*job->state, _chunk.data(), int(std::min<int64_t>(ChunkFrames, length + tail - job->done)), ended) : 0;
-    for (int i = 0; i < n; ++i) {
-        const int64_t at = (job->done + i) % std::max<int64_t>(length, 1);
-        for (int c = 0; c < 2; ++c) {
-            const float v = std::clamp(_chunk[std::size_t(i) * 2 + c], -1.0f, 1.0f);
-            piece.frames[std::size_t(at) * 2 + c] = int16_t(std::lrint(v * 32767.0f));
+    if (job->file >= 0 && !WriteToFile(*job, job->done % length, n)) {
+        // The disk is full or gone: the piece goes on in memory, with what the file holds.
+        piece.frames.assign(std::size_t(length) * 2, 0);
+#ifdef __unix__
+        (void)!pread(job->file, piece.frames.data(), std::size_t(length) * 4, 0);
+        close(job->file);
+#endif
+        job->file = -1;
+    }
+    if (job->file < 0) {
+        for (int i = 0; i < n; ++i) {
+            const int64_t at = (job->done + i) % std::max<int64_t>(length, 1);
+            for (int c = 0; c < 2; ++c) {
+                const float v = std::clamp(_chunk[std::size_t(i) * 2 + c], -1.0f, 1.0f);
+                piece.frames[std::size_t(at) * 2 + c] = int16_t(std::lrint(v * 32767.0f));
+            }
         }
     }
     job->done += n;
     if (job->done < length + tail && n > 0 && !ended)
         return;
     Free(*job->state);
+    if (job->file >= 0) {
+        if (piece.MapFile(job->file, length)) {
+            std::lock_guard lock(_mutex);
+            _mapped.push_back(job->piece);
+        } else {
+            piece.frames.assign(std::size_t(length) * 2, 0);
+#ifdef __unix__
+            (void)!pread(job->file, piece.frames.data(), std::size_t(length) * 4, 0);
+#endif
+        }
+#ifdef __unix__
+        close(job->file);
+#endif
+        job->file = -1;
+    }
     if (!piece.loop)
         Compact(piece);
     std::lock_guard lock(_mutex);
     piece.ready.store(true, std::memory_order_release);
     _bakes.erase(_bakes.begin());
+}
+
+bool MidiRenderer::WriteToFile(BakeJob& job, int64_t at, int n)
+{
+#ifdef __unix__
+    _pcm.resize(std::size_t(ChunkFrames) * 2);
+    for (int i = 0; i < n * 2; ++i)
+        _pcm[std::size_t(i)] = int16_t(std::lrint(std::clamp(_chunk[std::size_t(i)], -1.0f, 1.0f) * 32767.0f));
+    // A loop's join wraps round to the opening: at most two runs.
+    const int64_t length = job.piece->length;
+    const int first = int(std::min<int64_t>(n, length - at));
+    auto put = [&](const int16_t* from, int frames, int64_t to) {
+        const std::size_t bytes = std::size_t(frames) * 4;
+        return frames == 0 || pwrite(job.file, from, bytes, off_t(to * 4)) == ssize_t(bytes);
+    };
+    return put(_pcm.data(), first, at) && put(_pcm.data() + first * 2, n - first, 0);
+#else
+    (void)job, (void)at, (void)n;
+    return false;
+#endif
+}
+
+void MidiRenderer::LetPlayedPagesGo()
+{
+    // Every second or so: each playing long loop keeps only what was read since.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - _lastLetGo < std::chrono::seconds(1))
+        return;
+    _lastLetGo = now;
+    for (const auto& piece : _mapped)
+        piece->LetPlayedPagesGo();
 }
 
 void MidiRenderer::Compact(BakedPiece& piece)
@@ -436,6 +551,7 @@ void MidiRenderer::Run()
     LoadSoundFont();
     std::unique_lock lock(_mutex);
     while (!_quit) {
+        LetPlayedPagesGo();
         std::vector<std::shared_ptr<MidiStream>> finished;
         std::shared_ptr<MidiStream> next;
         int fewest = INT_MAX;
@@ -503,6 +619,10 @@ void MidiRenderer::Run()
     _streams.clear();
     for (auto& job : _bakes) {
         Free(*job.state);
+#ifdef __unix__
+        if (job.file >= 0)
+            close(job.file);
+#endif
         job.piece->abandoned.store(true, std::memory_order_release);
     }
     _bakes.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -69,8 +70,13 @@ private:
     // Synthesises up to `frames` of the stream's piece into `out` (stereo); returns how many,
     // and sets `ended` at the end of a piece that does not loop.
     int Synthesize(MidiStream& stream, float* out, int frames, bool& ended);
+    struct BakeJob;
     void BakeChunk();
     static void Compact(BakedPiece& piece);
+    // Writes the job's n frames (in _chunk) from frame `at` of its pass on; false when the file
+    // cannot take them (the piece then goes on in memory).
+    bool WriteToFile(BakeJob& job, int64_t at, int n);
+    void LetPlayedPagesGo();
     void Free(MidiStream& stream);
 
     std::mutex _mutex;
@@ -81,6 +87,8 @@ private:
         std::shared_ptr<BakedPiece> piece;
         std::shared_ptr<MidiStream> state;   // the synthesiser and its place, looping
         int64_t done = 0;                    // frames rendered: one pass plus the join's tail
+        bool begun = false;
+        int file = -1;                       // a long loop's file, written as it renders
     };
     std::deque<BakeJob> _bakes;   // the worker renders the front one without the lock
     std::atomic<int64_t> _liveStarts{0};
@@ -94,6 +102,11 @@ private:
     fluid_sfont_t* _soundFont = nullptr;
     bool _unloaded = false;
     std::vector<float> _chunk;
+    std::vector<int16_t> _pcm;
+    // Long loops kept in files, for as long as the renderer lives: they cost the game no
+    // memory of its own, and playing one again needs neither the sound font nor a new bake.
+    std::vector<std::shared_ptr<BakedPiece>> _mapped;
+    std::chrono::steady_clock::time_point _lastLetGo{};
 
     std::thread _thread;
 };

@@ -4,7 +4,45 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __unix__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
+
+BakedPiece::~BakedPiece()
+{
+#ifdef __unix__
+    if (_mapped)
+        munmap(const_cast<int16_t*>(_mapped), std::size_t(_mappedFrames) * 2 * sizeof(int16_t));
+#endif
+}
+
+bool BakedPiece::MapFile(int fd, int64_t count)
+{
+#ifdef __unix__
+    void* at = count > 0 ? mmap(nullptr, std::size_t(count) * 2 * sizeof(int16_t), PROT_READ, MAP_SHARED, fd, 0)
+                         : MAP_FAILED;
+    if (at == MAP_FAILED)
+        return false;
+    _mapped = static_cast<const int16_t*>(at);
+    _mappedFrames = count;
+    channels = 2;
+    return true;
+#else
+    (void)fd, (void)count;
+    return false;
+#endif
+}
+
+void BakedPiece::LetPlayedPagesGo() const
+{
+#ifdef __unix__
+    if (_mapped)
+        madvise(const_cast<int16_t*>(_mapped), std::size_t(_mappedFrames) * 2 * sizeof(int16_t), MADV_DONTNEED);
+#endif
+}
 
 MidiStream::MidiStream(std::shared_ptr<const MidiSequence> sequence, int64_t startFrame, bool loop)
     : cursor(startFrame), _sequence(std::move(sequence)), _startFrame(startFrame), _loop(loop)

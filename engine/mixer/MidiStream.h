@@ -20,6 +20,11 @@ namespace engine {
 // what is audible: the silence after its last sound is not stored, and a phrase whose two
 // channels are the same is stored once. Written by the render worker; `ready`
 // (release/acquire) hands it over, after which it never changes.
+//
+// A long loop (a piece of music) is kept in a file of its own instead, unnamed and mapped for
+// reading: the pages played go back to the system's file cache every second (LetPlayedPagesGo),
+// so the game holds about a second of each playing piece rather than all of its 7 MiB, and the
+// file goes with the piece (or with the game, however it ends).
 struct BakedPiece {
     std::vector<int16_t> frames;   // `channels` interleaved; may end before `length`
     int channels = 2;
@@ -29,8 +34,27 @@ struct BakedPiece {
     int64_t length = 0;
     bool loop = true;
 
-    int64_t StoredFrames() const { return int64_t(frames.size()) / channels; }
+    BakedPiece() = default;
+    BakedPiece(const BakedPiece&) = delete;
+    BakedPiece& operator=(const BakedPiece&) = delete;
+    ~BakedPiece();
+
+    const int16_t* Samples() const { return _mapped ? _mapped : frames.data(); }
+    int64_t StoredFrames() const { return _mapped ? _mappedFrames : int64_t(frames.size()) / channels; }
+    // What it holds in the game's own memory (a mapped piece: none of its own; the file cache
+    // holds its pages).
     std::size_t Bytes() const { return frames.capacity() * sizeof(int16_t); }
+    bool Mapped() const { return _mapped != nullptr; }
+    // Maps `frames` stereo frames of the file `fd` (the caller closes it after); false when it
+    // cannot be mapped.
+    bool MapFile(int fd, int64_t frames);
+    // The pages read so far leave the game's memory; the next read takes them from the file
+    // cache again. Safe while the mixer reads.
+    void LetPlayedPagesGo() const;
+
+private:
+    const int16_t* _mapped = nullptr;
+    int64_t _mappedFrames = 0;
 };
 
 // The ring is single-producer (the render worker) and single-consumer (whoever mixes): no lock,

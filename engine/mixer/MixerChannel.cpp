@@ -368,7 +368,7 @@ void MixerChannel::MixLocked(float* out, float* bus, int frames, float* scratch)
 int MixerChannel::ReadBaked(Voice& voice, bool loop, float* out, int frames, bool& ended)
 {
     const BakedPiece& piece = *voice.baked;
-    const int16_t* pcm = piece.frames.data();
+    const int16_t* pcm = piece.Samples();
     const int64_t length = piece.length;
     const int64_t stored = piece.StoredFrames();
     const int right = piece.channels - 1;

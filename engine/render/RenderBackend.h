@@ -73,6 +73,9 @@ public:
 
     // Draws the sorted list with the view and presents it.
     virtual void Submit(const DrawList& list, const View& view) = 0;
+    // A new scene has taken over: the next frame shows what it needs, and pictures nothing in
+    // that frame draws give their pixels back (made again, like the first time, when drawn).
+    virtual void SceneChanged() {}
     // Writes the last submitted frame as a PNG; false (and a log line) on failure.
     virtual bool Screenshot(const std::string& path) = 0;
 };

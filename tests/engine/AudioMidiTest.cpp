@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -442,6 +445,54 @@ TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
 // As on the sound card: effects prepared when the sound opens play from memory, with no live
 // stream (no synthesiser, so the sound font may go); one asked for before its bake is ready
 // plays live at once, and from memory from then on.
+// The game's music is kept in nameless files rather than in memory: what the mixer reads is the
+// live rendering's, also after the pages already played have gone back to the file cache.
+TEST(MidiLoops, AGamePieceOfMusicIsKeptInAFileAndSoundsAsItsLiveRendering)
+{
+    const auto cache = std::filesystem::temp_directory_path() / ("abra-music-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cache);
+    std::filesystem::create_directories(cache);
+    ::setenv("ABRA_CACHE_DIR", cache.c_str(), 1);
+    SoundLibrary library;
+    ASSERT_TRUE(library.Load());
+    auto clip = library.Clip("Menu");
+    ASSERT_TRUE(clip);
+    MidiRenderer renderer;
+    ASSERT_FALSE(renderer.SoundFontPath().empty()) << "the game's sound font is installed";
+    auto baked = renderer.Bake(clip->Sequence(), true);
+    renderer.WaitFor(*baked);
+    ::unsetenv("ABRA_CACHE_DIR");
+    ASSERT_TRUE(baked->Mapped());
+    EXPECT_EQ(baked->Bytes(), 0u) << "none of it in the game's own memory";
+    EXPECT_EQ(baked->StoredFrames(), clip->LengthFrames());
+    EXPECT_TRUE(std::filesystem::is_empty(cache)) << "the file has no name to leave behind";
+
+    // Past the opening (which carries the tails of the pass before) the bake is the first pass.
+    const int64_t from = 2 * Rate, to = 8 * Rate;
+    auto live = renderer.Start(clip->Sequence(), 0, true);
+    std::vector<float> first(std::size_t(to) * 2);
+    for (int64_t at = 0; at < to;) {
+        const int want = int(std::min<int64_t>(1024, to - at));
+        renderer.WaitFor(*live, want);
+        at += live->Read(first.data() + at * 2, want);
+    }
+    live->Release();
+    auto worst = [&] {
+        float w = 0;
+        for (int64_t i = from * 2; i < to * 2; ++i)
+            w = std::max(w, std::fabs(float(baked->Samples()[i]) / 32768.0f - first[std::size_t(i)]));
+        return w;
+    };
+    EXPECT_LT(worst(), 4.0f / 32768.0f);
+    baked->LetPlayedPagesGo();
+    EXPECT_LT(worst(), 4.0f / 32768.0f) << "read again from the file cache";
+    // Costing no memory of the game's own, it stays for the next time the piece plays.
+    std::weak_ptr<BakedPiece> kept = baked;
+    baked.reset();
+    EXPECT_FALSE(kept.expired());
+    std::filesystem::remove_all(cache);
+}
+
 TEST(MidiPhrases, PreparedEffectsPlayWithoutTheSynthesiserAndAnEarlyOnePlaysLive)
 {
     SoundLibrary library;

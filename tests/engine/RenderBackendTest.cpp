@@ -375,6 +375,41 @@ TEST_F(RenderBackendTest, NineSliceKeepsCornersAndAtlasBatchesKeepOrder)
     EXPECT_EQ(backend->AtlasPages(), 1);
 }
 
+// A new scene's first frame keeps the pictures it draws: the others give the atlas back, and
+// a picture let go is made again, the same, when a later frame draws it.
+TEST_F(RenderBackendTest, AfterASceneChangeOnlyWhatIsDrawnKeepsAtlasPages)
+{
+    std::vector<SpriteId> faces;
+    for (char32_t cp = 0x1F600; cp < 0x1F600 + 60; ++cp) {
+        std::string key = "emoji:";
+        key += char(0xF0 | (cp >> 18)), key += char(0x80 | ((cp >> 12) & 0x3f));
+        key += char(0x80 | ((cp >> 6) & 0x3f)), key += char(0x80 | (cp & 0x3f));
+        faces.push_back(backend->Sprite(key));
+    }
+    list.clearColor = Color::Black();
+    auto drawFaces = [&](size_t n) {
+        list.commands.clear();
+        for (size_t i = 0; i < n; ++i)
+            AddPixels(faces[i], float(i % 10) * 32, float(i / 10) * 32, 30, 30);
+        Draw();
+    };
+    drawFaces(faces.size());
+    ASSERT_EQ(backend->AtlasPages(), 2) << "sixty faces fill more than a page";
+    const Rgba before = Pixel(15, 15);
+    ASSERT_FALSE(Near(before, 0, 0, 0, 20)) << "the first face is drawn";
+
+    backend->SceneChanged();
+    drawFaces(1);
+    EXPECT_EQ(backend->AtlasPages(), 1);
+    EXPECT_TRUE(Near(Pixel(15, 15), before.r, before.g, before.b, 2)) << "the face kept looks the same";
+    drawFaces(faces.size());
+    EXPECT_EQ(backend->AtlasPages(), 2);
+    EXPECT_TRUE(Near(Pixel(15, 15), before.r, before.g, before.b, 2));
+    // Without a scene change nothing is let go.
+    drawFaces(1);
+    EXPECT_EQ(backend->AtlasPages(), 2);
+}
+
 TEST_F(RenderBackendTest, LinesHaveTheirWidthAndClose)
 {
     list.clearColor = Color::Black();

@@ -16,7 +16,9 @@ namespace engine::sdl {
 namespace {
 
 // Text sizes animate (the letter wheel grows its letters), so a few sizes per font stay open.
-constexpr size_t MaxOpenFonts = 48;
+// Each costs about 230 KiB (its face and its shaping tables), and opening one again 0.3 ms;
+// every font closes when a scene changes.
+constexpr size_t MaxOpenFonts = 16;
 // Letter fonts (under 1 MB) are read once and opened from memory at each size; the 11 MB emoji
 // font is opened once, from disk, so FreeType reads only the pictures in use.
 constexpr uintmax_t MaxFileInMemory = 2u << 20;
@@ -83,9 +85,9 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
 
 TTF_Font* FontCache::Emoji() { return Get(FontTable::EmojiPath(), EmojiStrikeSize); }
 
-void FontCache::Trim()
+void FontCache::Trim(size_t keep)
 {
-    while (_fonts.size() > MaxOpenFonts) {
+    while (_fonts.size() > std::min(keep, MaxOpenFonts)) {
         auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& x, const auto& y) {
             return x.second.lastUse < y.second.lastUse;
         });

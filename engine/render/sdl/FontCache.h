@@ -1,6 +1,7 @@
 // Abracadino — open fonts by file, size and outline, shared by every text of the renderer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -24,8 +25,9 @@ public:
     TTF_Font* Get(const std::string& path, int pixelSize, int outlinePx = 0);
     // The colour emoji font at its one bitmap strike.
     TTF_Font* Emoji();
-    // Closes the fonts used least recently when more than a handful are open; call between frames.
-    void Trim();
+    // Closes the fonts used least recently when more than a handful (or more than `keep`) are
+    // open; call between frames.
+    void Trim(size_t keep = SIZE_MAX);
 
 private:
     using Key = std::tuple<std::string, int, int>;

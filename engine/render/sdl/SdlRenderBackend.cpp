@@ -3,6 +3,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -256,7 +259,9 @@ SpriteId SdlRenderBackend::Sprite(std::string_view key)
     _sprites.push_back(std::move(entry));
     SpriteId id = SpriteId(_sprites.size());
     _spriteIds.emplace(std::move(name), id);
-    if (_eagerUploads)
+    // Right after a scene change the pictures are made as the first frame draws them, once
+    // the old scene's have given their pages back.
+    if (_eagerUploads && !_releaseUnused)
         MakeReady(_sprites.back());
     return id;
 }
@@ -814,12 +819,60 @@ void SdlRenderBackend::Draw()
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void SdlRenderBackend::ReleaseUnused(const DrawList& list)
+{
+    std::vector<bool> drawn(_sprites.size() + 1, false);
+    auto mark = [&](const DrawList& commands) {
+        for (const DrawCommand& c : commands.commands)
+            if (c.sprite > 0 && c.sprite <= _sprites.size())
+                drawn[c.sprite] = true;
+    };
+    mark(list);
+    for (const auto& [id, bake] : _bakes)
+        mark(bake.commands);
+    bool atlasHasUnused = false;
+    for (size_t i = 0; i < _sprites.size(); ++i) {
+        SpriteEntry& entry = _sprites[i];
+        if (!entry.ready || entry.source == Source::Missing || drawn[i + 1])
+            continue;
+        if (entry.ownTexture) {
+            _released.push_back(entry.ownTexture);
+            entry.ownTexture = nullptr;
+            entry.ready = false;
+        } else if (entry.region.page >= 0) {
+            atlasHasUnused = true;
+        }
+    }
+    if (atlasHasUnused) {
+        // Shelves cannot give back single images: every atlas picture is let go, and what
+        // this frame draws is placed again on fresh pages as it is drawn.
+        for (SpriteEntry& entry : _sprites)
+            if (entry.ready && !entry.ownTexture && (entry.region.page >= 0 || entry.source == Source::Missing))
+                entry.ready = false;
+        if (_placeholderRegion && !_placeholderTexture)
+            _placeholderRegion.reset();
+        const int pageSize = _atlas->PageSize();
+        _atlas = std::make_unique<TextureAtlas>(_renderer, pageSize, true);
+    }
+}
+
 void SdlRenderBackend::Submit(const DrawList& list, const View& view)
 {
+    const bool sceneChanged = _releaseUnused;
+    if (_releaseUnused) {
+        _releaseUnused = false;
+        ReleaseUnused(list);
+        _fonts.Trim(0);
+    }
     // Texts released since the last frame can go now that its geometry is being replaced.
     for (SDL_Texture* texture : _released)
         SDL_DestroyTexture(texture);
     _released.clear();
+#ifdef __GLIBC__
+    // What the old scene's pictures held is free now: its pages go back to the system.
+    if (sceneChanged)
+        malloc_trim(0);
+#endif
     _fonts.Trim();
     BuildFrame(list, view);
     auto start = std::chrono::steady_clock::now();

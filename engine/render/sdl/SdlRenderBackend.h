@@ -55,6 +55,7 @@ public:
     bool CanBake() const override { return _canBake; }
     SpriteId Bake(SpriteId id, const DrawList& commands, Rect area) override;
     void ReleaseBake(SpriteId id) override;
+    void SceneChanged() override { _releaseUnused = true; }
 
     // Beyond the interface: the window (nullptr off-screen), for the engine's window events.
     SDL_Window* Window() const { return _window; }
@@ -119,6 +120,10 @@ private:
     void MakeReady(SpriteEntry& entry);
     void UsePlaceholder(SpriteEntry& entry);
     std::optional<AtlasRegion> Upload(const RgbaImage& image, SDL_Texture*& ownTexture);
+    // Pictures the frame about to be built does not draw (nor any painted group holds) give
+    // back their textures; when some of them sit in the atlas, its pages are made anew with
+    // only what is drawn.
+    void ReleaseUnused(const DrawList& list);
     void Draw();
     void PaintBakes(const DrawList& list, const View& view);
     void Paint(BakeEntry& entry, int width, int height);
@@ -150,6 +155,7 @@ private:
     SDL_BlendMode _paintMode = SDL_BLENDMODE_BLEND;      // into a group's texture: premultiplies
     SDL_BlendMode _compositeMode = SDL_BLENDMODE_BLEND;  // a premultiplied texture over the frame
     long long _frame = 0;
+    bool _releaseUnused = false;
 
     View _lastView;
     Color _lastClear = Color::Black();
