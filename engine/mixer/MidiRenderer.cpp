@@ -59,7 +59,7 @@ int OpenNamelessFile(int64_t bytes)
 #endif
     if (fd < 0) {
         std::string name = dir + "/abracadino-music-XXXXXX";
-        fd = mkstemp(name.data());
+        fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd >= 0)
             unlink(name.c_str());
     }
