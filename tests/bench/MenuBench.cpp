@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Services.h"
@@ -26,79 +27,70 @@ double Cuota(engine::Engine& e, double seconds)
     return double(std::clock() - c0) / CLOCKS_PER_SEC / seconds;
 }
 
-void BM_MenuTitleWindowCpu(benchmark::State& state)
+// A window on the title, reached through the start-up scenes; nullptr (and the benchmark skipped)
+// without a display. Paced, the frames go by in real time as in the game's loop.
+std::unique_ptr<engine::Engine> OpenTitle(benchmark::State& state, bool paced)
 {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run through scripts/bench-window");
-        return;
+        return nullptr;
     }
     engine::Log::SetQuiet(true);
     engine::SceneManager::Shutdown();
     engine::Services::UseStore(engine::Store::OpenInMemory());
     engine::Services::SetSystemLanguage("es");
     DatosJuego::SetCinematica(true);
-    engine::Engine e;
+    auto e = std::make_unique<engine::Engine>();
     engine::EngineOptions o;
     o.headless = false;
     o.noAudio = true;
     o.seeded = true;
     o.seed = 7;
-    if (!e.Init(o)) {
+    if (!e->Init(o)) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
     scenes::RegisterGameScenes();
     engine::SceneManager::LoadScene("company");
     for (int i = 0; i < 60 * 12 && engine::SceneManager::ActiveSceneName() != "Menu"; ++i)
-        e.RunFrames(1);
+        paced ? e->RunFrames(1) : e->Step(engine::Engine::FixedStep);
+    return e;
+}
+
+void BM_MenuTitleWindowCpu(benchmark::State& state)
+{
+    auto e = OpenTitle(state, true);
+    if (!e)
+        return;
     double animando = 0, reposo = 0;
     for (auto _ : state) {
-        e.RunFrames(60 * 3);
-        animando = Cuota(e, 10);
-        e.RunFrames(60 * 20);
-        reposo = Cuota(e, 10);
+        e->RunFrames(60 * 3);
+        animando = Cuota(*e, 10);
+        e->RunFrames(60 * 20);
+        reposo = Cuota(*e, 10);
     }
     state.counters["animating_core_pct"] = animando * 100;
     state.counters["at_rest_core_pct"] = reposo * 100;
-    e.Shutdown();
+    e->Shutdown();
 }
+
 // One animating frame of the title (step and draw, paced by nothing): what the rasteriser costs
 // there frame by frame.
 void BM_MenuWindowFrame(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run through scripts/bench-window");
+    auto e = OpenTitle(state, false);
+    if (!e)
         return;
-    }
-    engine::Log::SetQuiet(true);
-    engine::SceneManager::Shutdown();
-    engine::Services::UseStore(engine::Store::OpenInMemory());
-    engine::Services::SetSystemLanguage("es");
-    DatosJuego::SetCinematica(true);
-    engine::Engine e;
-    engine::EngineOptions o;
-    o.headless = false;
-    o.noAudio = true;
-    o.seeded = true;
-    o.seed = 7;
-    if (!e.Init(o)) {
-        state.SkipWithError("no window");
-        return;
-    }
-    scenes::RegisterGameScenes();
-    engine::SceneManager::LoadScene("company");
-    for (int i = 0; i < 60 * 12 && engine::SceneManager::ActiveSceneName() != "Menu"; ++i)
-        e.Step(engine::Engine::FixedStep);
     for (int i = 0; i < 60 * 3; ++i)
-        e.Step(engine::Engine::FixedStep);
+        e->Step(engine::Engine::FixedStep);
     for (auto _ : state) {
-        e.Step(engine::Engine::FixedStep);
-        e.Render(true);
+        e->Step(engine::Engine::FixedStep);
+        e->Render(true);
     }
     if (std::getenv("ABRA_BENCH_FILL"))
-        if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e.renderer()))
-            std::fprintf(stderr, "menu, animating\n%s", sdl->FillReport(e.lastDrawList(), 40).c_str());
-    e.Shutdown();
+        if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e->renderer()))
+            std::fprintf(stderr, "menu, animating\n%s", sdl->FillReport(e->lastDrawList(), 40).c_str());
+    e->Shutdown();
 }
 BENCHMARK(BM_MenuWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 

@@ -70,6 +70,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     _commandFill.assign(list.commands.size(), 0.0);
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& command = list.commands[i];
+        const size_t first = i;  // a stack of glows drawn as one moves i to its last
         const double filledBefore = _filled;
         while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
             ++_firstLater;
@@ -101,7 +102,6 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
                 for (size_t j = i; j <= last; ++j)
                     _glowLayers.push_back(list.commands[j].color);
                 AddGlow(command, space, _glowLayers);
-                _commandFill[i] = _filled - filledBefore;
                 i = last;
                 break;
             }
@@ -121,7 +121,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
             }
             break;
         }
-        _commandFill[i] = _filled - filledBefore;
+        _commandFill[first] = _filled - filledBefore;
     }
     _folding = false;
 }
@@ -484,8 +484,7 @@ void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space, c
     const int sides = std::clamp(int(radiusPx / 8.0f), 12, 24);
     const float radius = 0.5f * ShapePainter::GlowRadius();  // in the unit quad
     Begin(Flat(), clipped, true);
-    _filled += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
-    _fillByKind[1] += double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius);
+    Tally(double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius), false, false);
     // The layers blended one over another at a distance t: one colour and alpha.
     auto colourAt = [&](float t) {
         float r = 0, g = 0, b = 0, a = 0;  // premultiplied
@@ -595,9 +594,8 @@ bool GeometryBuilder::AddOutline(const DrawCommand& command, const Affine& space
     const bool opaque = OpaqueColour(command);
     const SDL_Color solid = ToSdl(command.color), clear = ToSdl(command.color.WithAlpha(0));
     const double inside = area(_rimInner), rim = std::max(0.0, area(_rimOuter) - inside);
-    _filled += inside + rim;
-    _fillByKind[opaque ? 0 : 1] += inside;
-    _fillByKind[1] += rim;
+    Tally(inside, false, opaque);
+    Tally(rim, false, false);
     // The inside: a fan from the middle (the straight cut of an open outline closes it).
     Begin(Flat(), clipped, !opaque);
     const int middle = Vertex(toPixels(centre), solid, 0, 0);
@@ -654,6 +652,11 @@ void GeometryBuilder::CountFill(const Affine& m, const Keep& keep, bool clipped,
         const float h = std::min(std::max(p.y, q.y), b.y + b.h) - std::max(std::min(p.y, q.y), b.y);
         area = w > 0 && h > 0 ? double(w) * double(h) : 0.0;
     }
+    Tally(area, textured, opaque);
+}
+
+void GeometryBuilder::Tally(double area, bool textured, bool opaque)
+{
     _filled += area;
     _fillByKind[(textured ? 2 : 0) + (opaque ? 0 : 1)] += area;
 }

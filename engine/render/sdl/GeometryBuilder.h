@@ -103,6 +103,8 @@ private:
     // Whether the kept part of the quad lies wholly outside its clip area.
     bool Outside(const Affine& m, const Keep& keep, bool clipped) const;
     void CountFill(const Affine& m, const Keep& keep, bool clipped, bool textured, bool opaque);
+    // Pixels filled, by kind (FillByKind).
+    void Tally(double area, bool textured, bool opaque);
     void FindOccluders(const DrawList& list, const View& view, SpriteSource& source);
     // False when later opaque rectangles cover the quad entirely; else what is left to draw.
     bool Uncovered(const Affine& m, bool clipped, bool sliced, Keep& keep);
