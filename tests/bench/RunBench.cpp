@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -104,11 +107,19 @@ void BM_RunEndingWindowFrame(benchmark::State& state)
     // The process's own time, llvmpipe's threads included: steadier than the wall clock on a
     // busy machine.
     const double cpuBefore = ProcessCpuMs();
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         e->Step(engine::Engine::FixedStep);
         e->Render(true);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
+    // On a shared machine the mean moves with the neighbours' load; the quickest tenth of the
+    // frames is what the frame itself costs.
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["quick_tenth_ms"] = frames[frames.size() / 10];
     // ABRA_BENCH_SHOTS=DIR keeps a picture of each witch's ending, to compare renderers by eye.
     if (const char* dir = std::getenv("ABRA_BENCH_SHOTS"); dir && *dir)
         e->Screenshot(std::string(dir) + "/ending-witch" + std::to_string(state.range(0)) + ".png");

@@ -153,6 +153,33 @@ TEST_F(CoverTest, AGlowDrawnAsRingsFallsOffLikeItsPicture)
         const Color expected = Color::Lerp(Color::Lerp(Blue, Red, 0.6f * g), Green, 0.5f * g);
         EXPECT_TRUE(Near(Pixel(100 + int(d), 50), expected, 6)) << "two glows at " << d << " px";
     }
+
+    // A low sun half behind the ground: above the ground the same rings as without it, the
+    // ground untouched, and still no texture fetched.
+    const int above[][2] = {{100, 50}, {117, 50}, {133, 50}, {100, 20}, {80, 54}, {125, 40}};
+    for (int layers : {1, 2}) {
+        Rgba alone[std::size(above)];
+        for (bool ground : {false, true}) {
+            list.Clear();
+            Add(nullptr, 0, 0, 200, 100, Blue);
+            for (int k = 0; k < layers; ++k)
+                Add("shape:softdot", 50, 0, 100, 100, Red.WithAlpha(0.7f));
+            if (ground)
+                Add(nullptr, -10, 55, 220, 60, Green);
+            backend->Submit(list, view);
+            EXPECT_EQ(backend->LastFrame().texturedMpx, 0) << layers;
+            for (size_t k = 0; k < std::size(above); ++k) {
+                const Rgba p = Pixel(above[k][0], above[k][1]);
+                if (!ground)
+                    alone[k] = p;
+                else
+                    EXPECT_TRUE(Near(p, Color(alone[k].r / 255.0f, alone[k].g / 255.0f, alone[k].b / 255.0f), 1))
+                        << layers << " glows above the ground at " << above[k][0] << "," << above[k][1];
+            }
+        }
+        for (int x : {60, 100, 140})
+            EXPECT_TRUE(Near(Pixel(x, 56), Green, 1)) << "the ground at " << x;
+    }
 }
 
 TEST(ShapeOutline, LargeShapesDrawnAsFlatColourKeepThePicturesEdges)

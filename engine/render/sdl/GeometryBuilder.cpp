@@ -68,10 +68,11 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     FindOccluders(list, view, source);
     _firstLater = 0;
     _commandFill.assign(list.commands.size(), 0.0);
+    _commandTextured.assign(list.commands.size(), 0.0);
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& command = list.commands[i];
         const size_t first = i;  // a stack of glows drawn as one moves i to its last
-        const double filledBefore = _filled;
+        const double filledBefore = _filled, texturedBefore = _fillByKind[3];
         while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
             ++_firstLater;
         _folding = i >= _veil.from && i < _veil.index;
@@ -97,11 +98,11 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
             if (r.region.glow && !command.gradient)
                 while (last + 1 < list.commands.size() && stacks(last + 1))
                     ++last;
-            if (last > i && keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1 && command.uv == Rect{0, 0, 1, 1} && !sliced) {
+            if (last > i && command.uv == Rect{0, 0, 1, 1} && !sliced) {
                 _glowLayers.clear();
                 for (size_t j = i; j <= last; ++j)
                     _glowLayers.push_back(list.commands[j].color);
-                AddGlow(command, space, _glowLayers);
+                AddGlow(command, space, _glowLayers, keep);
                 i = last;
                 break;
             }
@@ -122,6 +123,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
             break;
         }
         _commandFill[first] = _filled - filledBefore;
+        _commandTextured[first] = _fillByKind[3] - texturedBefore;
     }
     _folding = false;
 }
@@ -304,8 +306,8 @@ void GeometryBuilder::AddSprite(const DrawCommand& command, const Affine& space,
         return;
     }
     const bool whole = keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1;
-    if (region.glow && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
-        AddGlow(command, space, {command.color});
+    if (region.glow && wholeImage && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0)) {
+        AddGlow(command, space, {command.color}, keep);
         return;
     }
     if (region.outline && wholeImage && whole && !command.gradient && !(command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0) &&
@@ -470,21 +472,24 @@ void GeometryBuilder::AddBands(const DrawCommand& command, const Affine& space, 
 
 // A round glow as rings of shaded triangles: its alpha falls off piecewise linearly between the
 // rings, within a couple of colour steps of the picture, and the rasteriser fetches no texels.
-void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers)
+void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers,
+                              const Keep& keep)
 {
     const Affine m = space * command.transform;
     const bool clipped = command.space != DrawSpace::Pixels;
-    if (Outside(m, Keep{}, clipped)) {
+    if (Outside(m, keep, clipped)) {
         ++_culled;
         return;
     }
+    const size_t indexFrom = _indices.size();
     constexpr int Rings = 4;
     const float radiusPx = 0.5f * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * ShapePainter::GlowRadius();
     // Where a side strays most from the circle the glow has all but faded.
     const int sides = std::clamp(int(radiusPx / 8.0f), 12, 24);
     const float radius = 0.5f * ShapePainter::GlowRadius();  // in the unit quad
     Begin(Flat(), clipped, true);
-    Tally(double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius), false, false);
+    const float kept = (keep.x1 - keep.x0) * (keep.y1 - keep.y0);  // (of the quad: near enough for the disc)
+    Tally(double(std::fabs(m.a * m.d - m.b * m.c)) * double(Pi * radius * radius * std::min(1.0f, kept)), false, false);
     // The layers blended one over another at a distance t: one colour and alpha.
     auto colourAt = [&](float t) {
         float r = 0, g = 0, b = 0, a = 0;  // premultiplied
@@ -512,6 +517,77 @@ void GeometryBuilder::AddGlow(const DrawCommand& command, const Affine& space, c
             Triangle(at(ring, side), at(ring + 1, side), at(ring + 1, side + 1));
             Triangle(at(ring, side), at(ring + 1, side + 1), at(ring, side + 1));
         }
+    // Partly covered by later opaque rectangles (the ground over a low sun): the rings are cut
+    // at what is left to draw, so the glow stays flat shading and fills nothing twice.
+    if (!(keep.x0 <= 0 && keep.x1 >= 1 && keep.y0 <= 0 && keep.y1 >= 1)) {
+        const Vec2 p = m.Apply({keep.x0 - 0.5f, keep.y0 - 0.5f}), q = m.Apply({keep.x1 - 0.5f, keep.y1 - 0.5f});
+        ClipSince(indexFrom, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+    }
+}
+
+void GeometryBuilder::ClipSince(size_t indexFrom, float x0, float y0, float x1, float y1)
+{
+    GeometryBatch& batch = _batches.back();
+    _clipScratch.assign(_indices.begin() + std::ptrdiff_t(indexFrom), _indices.end());
+    batch.indexCount -= int(_indices.size() - indexFrom);
+    _indices.resize(indexFrom);
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+        auto mix = [t](Uint8 u, Uint8 v) { return Uint8(std::clamp(int(float(u) + (float(v) - float(u)) * t + 0.5f), 0, 255)); };
+        return SDL_Vertex{{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+                          {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)},
+                          {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t, a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+    };
+    // How far inside each edge of the rectangle: left, right, top, bottom.
+    auto inside = [&](const SDL_Vertex& v, int edge) {
+        switch (edge) {
+        case 0: return v.position.x - x0;
+        case 1: return x1 - v.position.x;
+        case 2: return v.position.y - y0;
+        default: return y1 - v.position.y;
+        }
+    };
+    for (size_t t = 0; t + 2 < _clipScratch.size(); t += 3) {
+        SDL_Vertex polygon[2][10];
+        int count = 3;
+        for (int k = 0; k < 3; ++k)
+            polygon[0][k] = _vertices[size_t(batch.firstVertex + _clipScratch[t + size_t(k)])];
+        bool whole = true;
+        for (int edge = 0; edge < 4; ++edge)
+            for (int k = 0; k < 3; ++k)
+                whole = whole && inside(polygon[0][k], edge) >= 0;
+        if (whole) {
+            Triangle(_clipScratch[t], _clipScratch[t + 1], _clipScratch[t + 2]);
+            continue;
+        }
+        // One edge at a time (a triangle cut by four edges has at most seven corners).
+        int from = 0;
+        for (int edge = 0; edge < 4 && count >= 3; ++edge) {
+            const SDL_Vertex* in = polygon[from];
+            SDL_Vertex* out = polygon[1 - from];
+            int n = 0;
+            for (int k = 0; k < count; ++k) {
+                const SDL_Vertex& a = in[k];
+                const SDL_Vertex& b = in[(k + 1) % count];
+                const float da = inside(a, edge), db = inside(b, edge);
+                if (da >= 0)
+                    out[n++] = a;
+                if ((da >= 0) != (db >= 0))
+                    out[n++] = lerp(a, b, da / (da - db));
+            }
+            count = n, from = 1 - from;
+        }
+        if (count < 3)
+            continue;
+        int first = -1;
+        for (int k = 0; k < count; ++k) {
+            _vertices.push_back(polygon[from][k]);
+            const int index = batch.vertexCount++;
+            if (first < 0)
+                first = index;
+            if (k >= 2)
+                Triangle(first, index - 1, index);
+        }
+    }
 }
 
 // A convex white shape drawn large: its inside as flat colour (without blending when the colour

@@ -54,6 +54,8 @@ public:
     double FilledPixels() const { return _filled; }
     // Each command's share of FilledPixels, in the list's order.
     const std::vector<double>& CommandFill() const { return _commandFill; }
+    // The part of it filled from a texture with blending (the dearest kind).
+    const std::vector<double>& CommandTexturedFill() const { return _commandTextured; }
     // FilledPixels by kind: flat opaque, flat blended, textured opaque, textured blended (the
     // rasteriser's cost per pixel grows in that order).
     const std::array<double, 4>& FillByKind() const { return _fillByKind; }
@@ -92,12 +94,16 @@ private:
     bool _folding = false;
     bool Foldable(const DrawCommand& command, const Resolved& r) const;
     void FindVeil(const DrawList& list, const View& view);
-    std::vector<double> _commandFill;
+    std::vector<double> _commandFill, _commandTextured;
     std::vector<Vec2> _rimInner, _rimOuter;
     std::array<double, 4> _fillByKind{};
     // One glow, or several drawn on one another with the same transform (their colours, back to
     // front).
-    void AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers);
+    // What is drawn of it is cut to `keep` (the rest is covered).
+    void AddGlow(const DrawCommand& command, const Affine& space, const std::vector<Color>& layers, const Keep& keep);
+    // The triangles built since `indexFrom` (in the last batch) cut to a rectangle of pixels.
+    void ClipSince(size_t indexFrom, float x0, float y0, float x1, float y1);
+    std::vector<int> _clipScratch;
     std::vector<Color> _glowLayers;
     bool AddOutline(const DrawCommand& command, const Affine& space, const Resolved& r);
     // Whether the kept part of the quad lies wholly outside its clip area.

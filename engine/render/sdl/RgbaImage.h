@@ -46,7 +46,6 @@ struct RgbaImage {
                 return false;
         return true;
     }
-    // Every pixel has full alpha (an empty image is not opaque).
     // Every texel white, whatever its alpha: tinted, the picture's colour is the tint's.
     bool White() const
     {
@@ -57,6 +56,7 @@ struct RgbaImage {
                 return false;
         return true;
     }
+    // Every pixel has full alpha (an empty image is not opaque).
     bool Opaque() const
     {
         if (Empty())

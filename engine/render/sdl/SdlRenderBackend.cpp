@@ -722,6 +722,7 @@ void SdlRenderBackend::BuildFrame(const DrawList& list, const View& view)
     _stats.covered = _geometry.CoveredCommands();
     _stats.trimmed = _geometry.TrimmedCommands();
     _stats.filledMpx = _geometry.FilledPixels() / 1e6;
+    _stats.texturedMpx = (_geometry.FillByKind()[2] + _geometry.FillByKind()[3]) / 1e6;
     _stats.buildMs = MillisecondsSince(start);
     _lastView = view;
     _lastClear = list.clearColor;
@@ -758,8 +759,8 @@ std::string SdlRenderBackend::FillReport(const DrawList& list, int lines) const
         const Vec2 p = m.Apply({-0.5f, -0.5f}), q = m.Apply({0.5f, 0.5f});
         char line[320];
         std::snprintf(line, sizeof line,
-                      "%3zu %-32s %6.3f Mpx alpha %.2f layer %d/%d, %.0fx%.0f px of %dx%d%s at %.0f,%.0f-%.0f,%.0f\n",
-                      order[k], name.c_str(), fill[order[k]] / 1e6, double(c.color.a), int(c.sortingLayer),
+                      "%3zu %-32s %6.3f Mpx (%.3f textured blended) alpha %.2f layer %d/%d, %.0fx%.0f px of %dx%d%s at %.0f,%.0f-%.0f,%.0f\n",
+                      order[k], name.c_str(), fill[order[k]] / 1e6, _geometry.CommandTexturedFill()[order[k]] / 1e6, double(c.color.a), int(c.sortingLayer),
                       int(c.orderInLayer), double(std::hypot(m.a, m.b)), double(std::hypot(m.c, m.d)), info.widthPx,
                       info.heightPx, std::fabs(m.b) + std::fabs(m.c) > 1e-3f ? " turned" : "",
                       double(std::min(p.x, q.x)), double(std::min(p.y, q.y)), double(std::max(p.x, q.x)),

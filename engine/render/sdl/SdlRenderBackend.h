@@ -32,6 +32,7 @@ struct FrameStats {
     int covered = 0;        // commands hidden whole behind later opaque rectangles
     int trimmed = 0;        // commands cut down to what later opaque rectangles leave visible
     double filledMpx = 0;   // millions of pixels the quads cover: the rasteriser's work
+    double texturedMpx = 0; // of which fetched from a texture (the dearer kind)
     double buildMs = 0;     // our code: resolving sprites and building the vertices
     double drawMs = 0;      // handing the batches to SDL and presenting (rasterising in software)
 };
