@@ -739,10 +739,11 @@ void GeometryBuilder::Tally(double area, bool textured, bool opaque)
 
 void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blended)
 {
+    const bool premultiplied = region.premultiplied || (_premultiplyFlat && blended && !region.texture);
     if (_batches.empty() || _batches.back().texture != region.texture || _batches.back().clipped != clipped ||
-        _batches.back().blended != blended || _batches.back().premultiplied != region.premultiplied) {
+        _batches.back().blended != blended || _batches.back().premultiplied != premultiplied) {
         GeometryBatch batch;
-        batch.premultiplied = region.premultiplied;
+        batch.premultiplied = premultiplied;
         batch.texture = region.texture;
         batch.clipped = clipped;
         batch.blended = blended;
@@ -763,8 +764,12 @@ int GeometryBuilder::Vertex(Vec2 position, SDL_Color color, float u, float v)
         };
         color = {through(color.r, _veil.colour.r), through(color.g, _veil.colour.g), through(color.b, _veil.colour.b), color.a};
     }
-    _vertices.push_back({{position.x, position.y}, color, {u, v}});
     GeometryBatch& batch = _batches.back();
+    if (batch.premultiplied && !batch.texture) {
+        auto times = [a = int(color.a)](Uint8 c) { return Uint8((int(c) * a + 127) / 255); };
+        color = {times(color.r), times(color.g), times(color.b), color.a};
+    }
+    _vertices.push_back({{position.x, position.y}, color, {u, v}});
     return batch.vertexCount++;
 }
 

@@ -70,6 +70,9 @@ public:
     // Large pictures drawn only where they have ink, their solid white middle as flat colour
     // (upright pictures in bands; a turned one as one quad cut to its ink).
     void SetCutToInk(bool cut) { _cutToInk = cut; }
+    // Blended flat colour with its colours premultiplied by alpha (drawn with "one, one minus
+    // source alpha"): the same pixels, which llvmpipe fills quicker than alpha blending.
+    void SetPremultiplyFlat(bool premultiply) { _premultiplyFlat = premultiply; }
 
 private:
     // The part of a quad still to draw, as fractions of the unit quad along its own x and y.
@@ -141,6 +144,7 @@ private:
     bool _snapSlices = false;
     bool _coversOutput = false;
     bool _cutToInk = false;
+    bool _premultiplyFlat = false;
 };
 
 } // namespace engine::sdl

@@ -151,6 +151,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
                                 SDL_SetTextureBlendMode(probe, backend->_compositeMode) == 0;
             SDL_DestroyTexture(probe);
         }
+        if (const char* env = std::getenv("ABRA_RENDER_PREMULTIPLIED"); !(env && std::string_view(env) == "0"))
+            backend->_geometry.SetPremultiplyFlat(SDL_SetRenderDrawBlendMode(backend->_renderer, backend->_compositeMode) == 0);
         if (const char* env = std::getenv("ABRA_RENDER_CACHE"); env && std::string_view(env) == "0")
             backend->_canBake = false;  // for measuring what the painted groups save
         // Large pictures drawn only where they have ink; ABRA_RENDER_INK=0 measures what that saves.
@@ -809,7 +811,9 @@ void SdlRenderBackend::Draw()
                                                    : batch.premultiplied ? _compositeMode
                                                                          : SDL_BLENDMODE_BLEND);
         else
-            SDL_SetRenderDrawBlendMode(_renderer, batch.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawBlendMode(_renderer, !batch.blended         ? SDL_BLENDMODE_NONE
+                                                  : batch.premultiplied ? _compositeMode
+                                                                        : SDL_BLENDMODE_BLEND);
         if (int(batch.clipped) != clip) {
             clip = int(batch.clipped);
             SDL_RenderSetClipRect(_renderer, batch.clipped ? &viewport : nullptr);
