@@ -53,13 +53,14 @@ int DifferentPixels(const std::string& a, const std::string& b, int tolerance)
 
 } // namespace
 
-TEST(Window, PicturesDrawnOnlyWhereTheyHaveInkLookTheSameAsWholeOnes)
+TEST(Window, TheQuickWaysOfDrawingLookTheSameAsThePlainOnes)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps brings it)";
-    // In a window, large pictures are cut into bands around their ink with flat middles; at sizes
-    // where bands fall between pixels a rasteriser could leave a row out. The menu and a run must
-    // come out as with every picture drawn whole.
+    // In a window, large pictures are cut into bands around their ink with flat middles (at sizes
+    // where bands fall between pixels a rasteriser could leave a row out), blended flat colour is
+    // premultiplied, and painted groups drawn texel for pixel sample the nearest texel. The menu
+    // and a run must come out as with all of that switched off.
     for (const char* size : {"853x480", "400x226"}) {
         std::string shots[2][2];
         for (int ink = 0; ink < 2; ++ink) {
@@ -70,8 +71,8 @@ TEST(Window, PicturesDrawnOnlyWhereTheyHaveInkLookTheSameAsWholeOnes)
                 "expect-scene Cinematica 15\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 20\nframes 30\n"
                 "screenshot " + shots[ink][0] + "\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 5\nscreenshot " +
                 shots[ink][1] + "\nquit\n");
-            auto r = test::RunProgram("env -u SDL_VIDEODRIVER ABRA_RENDER_INK=" + std::string(ink ? "1" : "0") +
-                                      " xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(ABRA_BINARY) +
+            const std::string plain = ink ? "" : "ABRA_RENDER_INK=0 ABRA_RENDER_NEAREST=0 ABRA_RENDER_PREMULTIPLIED=0 ";
+            auto r = test::RunProgram("env -u SDL_VIDEODRIVER " + plain + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(ABRA_BINARY) +
                                       " --mute --seed 4 --system-language es --window " + size + " --data-dir " +
                                       test::FreshDataDir("ink-" + tag) + " --script " + script);
             ASSERT_EQ(r.exitCode, 0) << r.err;

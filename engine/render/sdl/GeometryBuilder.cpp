@@ -737,13 +737,15 @@ void GeometryBuilder::Tally(double area, bool textured, bool opaque)
     _fillByKind[(textured ? 2 : 0) + (opaque ? 0 : 1)] += area;
 }
 
-void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blended)
+void GeometryBuilder::Begin(const AtlasRegion& region, bool clipped, bool blended, bool nearest)
 {
     const bool premultiplied = region.premultiplied || (_premultiplyFlat && blended && !region.texture);
     if (_batches.empty() || _batches.back().texture != region.texture || _batches.back().clipped != clipped ||
-        _batches.back().blended != blended || _batches.back().premultiplied != premultiplied) {
+        _batches.back().blended != blended || _batches.back().premultiplied != premultiplied ||
+        _batches.back().nearest != nearest) {
         GeometryBatch batch;
         batch.premultiplied = premultiplied;
+        batch.nearest = nearest;
         batch.texture = region.texture;
         batch.clipped = clipped;
         batch.blended = blended;
@@ -785,7 +787,8 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
     if (textured && !region.texture)
         return;
     Affine m = space * command.transform;
-    if (textured && region.pixelExact && Upright(m) && imageW > 0 && imageH > 0) {
+    const bool exact = textured && region.pixelExact && Upright(m) && imageW > 0 && imageH > 0;
+    if (exact) {
         // Texel for pixel: the picture's own size, its corner on a whole pixel.
         const float left = m.tx - 0.5f * std::fabs(m.a), top = m.ty - 0.5f * std::fabs(m.d);
         m.a = std::copysign(float(imageW), m.a);
@@ -833,7 +836,10 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
         for (int i = 0; i < n; ++i)
             vs[i] = sv0 + sv1 - vs[i];
 
-    Begin(region, clipped, !opaque);
+    // Every pixel centre on a texel's centre: sampling the nearest texel gives what filtering
+    // would, for less work.
+    const bool sliced = command.sliceBorderPx > 0 && command.sliceUnitsPerPx > 0;
+    Begin(region, clipped, !opaque, exact && !sliced && command.uv == Rect{0, 0, 1, 1});
     CountFill(m, keep, clipped, textured && region.texture, opaque);
     const float du = region.u1 - region.u0, dv = region.v1 - region.v0;
     const SDL_Color top = ToSdl(command.color);

@@ -30,6 +30,7 @@ struct GeometryBatch {
     bool clipped = false;      // World and Screen clip to the viewport; Pixels cover the output
     bool blended = true;       // false: every pixel is opaque and simply replaces what was there
     bool premultiplied = false; // the texture's colours are premultiplied by alpha
+    bool nearest = false;       // texel for pixel: the nearest texel is what filtering would give
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
 };
@@ -123,7 +124,7 @@ private:
     void AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region, int imageW,
                  int imageH, bool textured, const Keep& keep, bool opaque);
     void AddLine(const DrawCommand& command, const Affine& space, const DrawList& list, const AtlasRegion& white);
-    void Begin(const AtlasRegion& region, bool clipped, bool blended = true);
+    void Begin(const AtlasRegion& region, bool clipped, bool blended = true, bool nearest = false);
     int Vertex(Vec2 position, SDL_Color color, float u, float v);
     void Triangle(int a, int b, int c);
     void Fan(Vec2 centre, float angle0, float sweep, float core, float outer, SDL_Color color, SDL_Color edge,

@@ -151,6 +151,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
                                 SDL_SetTextureBlendMode(probe, backend->_compositeMode) == 0;
             SDL_DestroyTexture(probe);
         }
+        // Each of these draws the same pixels for less work; =0 measures what it saves.
+        if (const char* env = std::getenv("ABRA_RENDER_NEAREST"); env && std::string_view(env) == "0")
+            backend->_nearestWhenExact = false;
         if (const char* env = std::getenv("ABRA_RENDER_PREMULTIPLIED"); !(env && std::string_view(env) == "0"))
             backend->_geometry.SetPremultiplyFlat(SDL_SetRenderDrawBlendMode(backend->_renderer, backend->_compositeMode) == 0);
         if (const char* env = std::getenv("ABRA_RENDER_CACHE"); env && std::string_view(env) == "0")
@@ -814,6 +817,17 @@ void SdlRenderBackend::Draw()
             SDL_SetRenderDrawBlendMode(_renderer, !batch.blended         ? SDL_BLENDMODE_NONE
                                                   : batch.premultiplied ? _compositeMode
                                                                         : SDL_BLENDMODE_BLEND);
+        if (batch.texture) {
+            // A texture's filtering is its own state, not the draw's: what is queued is drawn
+            // before it changes.
+            SDL_ScaleMode mode = SDL_ScaleModeLinear;
+            SDL_GetTextureScaleMode(batch.texture, &mode);
+            const SDL_ScaleMode wanted = batch.nearest && _nearestWhenExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            if (mode != wanted) {
+                SDL_RenderFlush(_renderer);
+                SDL_SetTextureScaleMode(batch.texture, wanted);
+            }
+        }
         if (int(batch.clipped) != clip) {
             clip = int(batch.clipped);
             SDL_RenderSetClipRect(_renderer, batch.clipped ? &viewport : nullptr);

@@ -157,6 +157,7 @@ private:
     SDL_BlendMode _compositeMode = SDL_BLENDMODE_BLEND;  // a premultiplied texture over the frame
     long long _frame = 0;
     bool _releaseUnused = false;
+    bool _nearestWhenExact = true;  // pictures drawn texel for pixel sample the nearest texel
 
     View _lastView;
     Color _lastClear = Color::Black();
