@@ -813,9 +813,32 @@ void SdlRenderBackend::Draw(const SDL_Rect* area)
     int clip = -1;
     const std::vector<SDL_Vertex>& vertices = _geometry.Vertices();
     const std::vector<int>& indices = _geometry.Indices();
-    for (const GeometryBatch& batch : _geometry.Batches()) {
+    const std::vector<GeometryBatch>& batches = _geometry.Batches();
+    if (area && _batchBoxes.size() != batches.size()) {
+        // Where each batch's vertices lie: a batch wholly outside the area is not sent at all.
+        _batchBoxes.clear();
+        for (const GeometryBatch& batch : batches) {
+            SDL_FRect box{0, 0, -1, -1};
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (int i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+                const SDL_FPoint p = vertices[size_t(i)].position;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            if (x1 >= x0)
+                box = {x0, y0, x1 - x0, y1 - y0};
+            _batchBoxes.push_back(box);
+        }
+    }
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const GeometryBatch& batch = batches[b];
         if (batch.indexCount == 0)
             continue;
+        if (area) {
+            const SDL_FRect& box = _batchBoxes[b];
+            if (box.w < 0 || box.x > float(area->x + area->w) + 1 || box.y > float(area->y + area->h) + 1 ||
+                box.x + box.w < float(area->x) - 1 || box.y + box.h < float(area->y) - 1)
+                continue;
+        }
         // Textures are shared by blended and opaque batches; SDL takes the mode as each draw is
         // queued. Flat colour (no texture) takes the renderer's mode.
         if (batch.texture)
@@ -902,6 +925,7 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
     if (sceneChanged)
         _damage.Invalidate();
     BuildFrame(list, view);
+    _batchBoxes.clear();
     auto start = std::chrono::steady_clock::now();
     // A window that keeps its picture draws again only where this frame differs from the last.
     std::vector<PixelBox> boxes;

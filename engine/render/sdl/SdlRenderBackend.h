@@ -169,6 +169,7 @@ private:
     View _lastView;
     Color _lastClear = Color::Black();
     FrameDamage _damage;
+    std::vector<SDL_FRect> _batchBoxes;  // this frame's batches' extents, for drawing parts
     bool _keepsFrame = false;
     enum class Probe : uint8_t { Unasked, Presented, Done } _probe = Probe::Unasked;
     std::array<Uint32, ProbePixels> _probeStrip{};
