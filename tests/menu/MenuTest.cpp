@@ -629,3 +629,21 @@ TEST_F(MenuDrawnTest, TheUntouchedTitleChangesFromFrameToFrameOnlyWhereTheSparkl
     EXPECT_GE(small, frames * 2 / 3) << "most frames change only the sparkles";
     EXPECT_LT(largest, 0.2) << "and never the whole title";
 }
+
+TEST_F(MenuTest, GlidesEndExactlyWhereTheyGoSoTheSettledScreenStandsStill)
+{
+    // Easing towards a target never quite arrives: a fraction of a pixel away the camera and the
+    // title's dinosaur are put there, or every frame would be drawn again for motion nobody sees.
+    auto* m = Arrancar();
+    Advance(2.5);
+    auto* dino = SceneManager::Find("DinoPrincipal");
+    ASSERT_NE(dino, nullptr);
+    EXPECT_EQ(dino->transform()->localPosition().x, -4.6f) << "the dinosaur has walked in";
+    ASSERT_TRUE(m->EntradaMenu(Comandos::PlayTitulo));
+    Advance(2.5);
+    EXPECT_EQ(Camera::main()->transform()->position().x, 24.0f) << "the camera is on the witches";
+    EXPECT_EQ(Camera::main()->transform()->position().y, 0.0f);
+    ASSERT_TRUE(m->EntradaMenu(Comandos::AtrasSeleccion));
+    Advance(2.5);
+    EXPECT_EQ(Camera::main()->transform()->position().x, 0.0f) << "and back on the title";
+}

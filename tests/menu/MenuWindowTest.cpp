@@ -56,6 +56,8 @@ TEST(MenuWindow, DrawingOnlyWhatChangedShowsTheSamePictureAsDrawingItAll)
                                   std::string(ABRA_BINARY) + " --mute --seed 4 --system-language es --data-dir " +
                                   test::FreshDataDir("damage-" + tag) + " --script " + script);
         ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (parcial && (r.out + r.err).find("only what changes is drawn again") == std::string::npos)
+            GTEST_SKIP() << "this display's renderer does not keep its picture: every frame is drawn whole";
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Diferentes(shots[0][i], shots[1][i]), 0) << momentos[i];
