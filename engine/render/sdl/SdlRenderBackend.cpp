@@ -835,8 +835,9 @@ void SdlRenderBackend::Draw(const SDL_Rect* area)
             continue;
         if (area) {
             const SDL_FRect& box = _batchBoxes[b];
-            if (box.w < 0 || box.x > float(area->x + area->w) + 1 || box.y > float(area->y + area->h) + 1 ||
-                box.x + box.w < float(area->x) - 1 || box.y + box.h < float(area->y) - 1)
+            if ((batch.clipped && !viewInArea) || box.w < 0 || box.x > float(area->x + area->w) + 1 ||
+                box.y > float(area->y + area->h) + 1 || box.x + box.w < float(area->x) - 1 ||
+                box.y + box.h < float(area->y) - 1)
                 continue;
         }
         // Textures are shared by blended and opaque batches; SDL takes the mode as each draw is
@@ -847,8 +848,6 @@ void SdlRenderBackend::Draw(const SDL_Rect* area)
                                                                          : SDL_BLENDMODE_BLEND);
         else
             SDL_SetRenderDrawBlendMode(_renderer, batch.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        if (area && batch.clipped && !viewInArea)
-            continue;
         if (int(batch.clipped) != clip) {
             clip = int(batch.clipped);
             SDL_RenderSetClipRect(_renderer, batch.clipped ? (area ? &inView : &viewport) : area);
