@@ -325,7 +325,12 @@ void CamaraMenu::Update()
         transform()->SetPosition({objetivo.x, objetivo.y, actual.z});
     } else {
         float k = 1 - std::exp(-Time::deltaTime() * Suavidad);
-        transform()->SetPosition({Lerp(actual.x, objetivo.x, k), Lerp(actual.y, objetivo.y, k), actual.z});
+        Vec2 p{Lerp(actual.x, objetivo.x, k), Lerp(actual.y, objetivo.y, k)};
+        // The glide slows down for ever: a fraction of a pixel from the end the camera is there,
+        // and the screen stops being drawn again whole for motion nobody could see.
+        if (Vec2::Distance(p, objetivo) < Llegada)
+            p = objetivo;
+        transform()->SetPosition({p.x, p.y, actual.z});
     }
     Vec3 aqui = transform()->position();
     for (auto& ref : Pantallas)

@@ -111,6 +111,8 @@ private:
 class CamaraMenu : public engine::Component {
 public:
     float Suavidad = 5;
+    // Closer than this to its screen (a fifth of a pixel on 720 rows), the camera is there.
+    static constexpr float Llegada = 0.003f;
     std::vector<engine::Ref<engine::Animator>> Ambientales;
     // The three screens: only those the camera can see are kept switched on, so what nobody sees
     // costs neither updates nor drawing.

@@ -178,8 +178,11 @@ void DecorarMenu(Scene& s)
             l->LogoRuso = Arcoiris("Абракадино");
         }
         if (auto* jugar = titulo->transform()->Find("ContenedorBotonPlay")) {
-            auto* halo = Dibujo(s, "HaloPlay", jugar, "shape:ring", {0, 0}, {3.3f, 3.3f}, 9, Paleta::Oro.WithAlpha(0.8f));
-            halo->gameObject()->AddComponent<animation_halo>(40.0f);
+            // The ring is round: turning it would look the same, so only the sparkles on it go
+            // round, and a frame draws again just the little squares they pass through.
+            Dibujo(s, "AnilloPlay", jugar, "shape:ring", {0, 0}, {3.3f, 3.3f}, 9, Paleta::Oro.WithAlpha(0.8f));
+            auto* halo = Nodo(s, "HaloPlay", jugar, {0, 0});
+            halo->AddComponent<animation_halo>(40.0f);
             Dibujo(s, "RayosPlay", halo->transform(), "emoji:✨", {1.55f, 0}, {0.6f, 0.6f}, 9);
             Dibujo(s, "RayosPlay2", halo->transform(), "emoji:✨", {-1.55f, 0}, {0.5f, 0.5f}, 9);
         }

@@ -17,8 +17,16 @@ void FamiliaAnimations::Awake()
 
 void FamiliaAnimations::Update()
 {
-    if (_mover)
-        transform()->SetPosition(Vec3::Lerp(transform()->position(), desiredPosition, Time::deltaTime() * _damping));
+    if (!_mover)
+        return;
+    Vec3 p = Vec3::Lerp(transform()->position(), desiredPosition, Time::deltaTime() * _damping);
+    // The glide slows down for ever; a few thousandths of a unit from the end (a fraction of a
+    // pixel) it is there, and the figure stands still instead of being drawn again each frame.
+    if (Vec3::Distance(p, desiredPosition) < LlegadaUnidades) {
+        p = desiredPosition;
+        _mover = false;
+    }
+    transform()->SetPosition(p);
 }
 
 namespace {

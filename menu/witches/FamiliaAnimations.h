@@ -9,6 +9,8 @@ class FamiliaAnimations : public engine::Component {
 public:
     engine::Vec3 desiredPosition;
     float _damping = 4;
+    // Closer than this to where it glides, a figure is there (a third of a pixel on 720 rows).
+    static constexpr float LlegadaUnidades = 0.004f;
     engine::Vec3 _posicioninicialDinoPortada, _posicionfinalDinoPortada;
     engine::Vec3 _posicioninicialDinosCasaBruja, _posicionfinalDinosCasaBruja;
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <algorithm>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Services.h"
@@ -75,7 +77,8 @@ void BM_MenuTitleWindowCpu(benchmark::State& state)
 }
 
 // One animating frame of the title (step and draw, paced by nothing): what the rasteriser costs
-// there frame by frame.
+// there frame by frame. A window that keeps its picture draws only what changed; with
+// ABRA_RENDER_DAMAGE=0 every frame is drawn whole, as before.
 void BM_MenuWindowFrame(benchmark::State& state)
 {
     auto e = OpenTitle(state, false);
@@ -83,13 +86,35 @@ void BM_MenuWindowFrame(benchmark::State& state)
         return;
     for (int i = 0; i < 60 * 3; ++i)
         e->Step(engine::Engine::FixedStep);
+    // ABRA_BENCH_HIDE=Name,Name switches objects off: what each part of the title costs.
+    if (const char* hide = std::getenv("ABRA_BENCH_HIDE")) {
+        std::string names = hide;
+        for (size_t at = 0; at <= names.size();) {
+            size_t end = std::min(names.find(',', at), names.size());
+            if (auto* go = engine::SceneManager::Find(names.substr(at, end - at)))
+                go->SetActive(false);
+            at = end + 1;
+        }
+    }
+    auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e->renderer());
+    double redrawn = 0;
+    std::clock_t c0 = std::clock();
     for (auto _ : state) {
         e->Step(engine::Engine::FixedStep);
         e->Render(true);
+        if (sdl)
+            redrawn += sdl->LastFrame().redrawnShare;
     }
-    if (std::getenv("ABRA_BENCH_FILL"))
-        if (auto* sdl = dynamic_cast<engine::sdl::SdlRenderBackend*>(e->renderer()))
-            std::fprintf(stderr, "menu, animating\n%s", sdl->FillReport(e->lastDrawList(), 40).c_str());
+    // A window that keeps its picture draws again only what changed (ABRA_RENDER_DAMAGE=0: all).
+    state.counters["redrawn_pct"] = 100 * redrawn / double(std::max<int64_t>(1, state.iterations()));
+    // Every thread's CPU (the rasteriser's too) per frame: steadier than the time on a busy machine.
+    state.counters["process_cpu_ms"] =
+        double(std::clock() - c0) * 1000 / CLOCKS_PER_SEC / double(std::max<int64_t>(1, state.iterations()));
+    if (std::getenv("ABRA_BENCH_FILL") && sdl) {
+        const auto& f = sdl->LastFrame();
+        std::fprintf(stderr, "menu, animating: %d commands, %d batches, %d triangles, %.3f Mpx\n%s", f.commands,
+                     f.batches, f.triangles, f.filledMpx, sdl->FillReport(e->lastDrawList(), 40).c_str());
+    }
     e->Shutdown();
 }
 BENCHMARK(BM_MenuWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();

@@ -13,6 +13,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/scene/GameObject.h"
 #include "menu/gate/ParentalControlManager.h"
 #include "menu/state/MenuManager.h"
@@ -582,4 +583,67 @@ TEST_F(MenuTest, TheUntouchedTitleAndWitchesAreDrawnCalmlyAndATouchBringsEveryFr
     Load("Gameplay");
     Step(2);
     EXPECT_FALSE(Engine::Instance()->calm()) << "another scene";
+}
+
+namespace {
+// The menu with its pictures known to a renderer, so a frame's draw list is the game's own.
+class MenuDrawnTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        withRenderer = true;
+        MenuTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(MenuDrawnTest, TheUntouchedTitleChangesFromFrameToFrameOnlyWhereTheSparklesTurn)
+{
+    // A window that keeps its picture draws again only what changed: on the title the sparkles
+    // going round the play button every frame, and the dinosaur's and the witch's slow breathing
+    // ten times a second. Anything else moving every frame would cost the whole title again.
+    Arrancar();
+    Advance(3);
+    FrameDamage damage;
+    std::vector<PixelBox> boxes;
+    const auto area = [&] {
+        eng().BuildDrawList();
+        const View view = Camera::main()->MakeView(1280, 720);
+        if (!damage.Compare(eng().lastDrawList(), view, {}, boxes))
+            return 1.0;
+        long long a = 0;
+        for (auto& b : boxes)
+            a += b.Area();
+        return double(a) / (1280.0 * 720.0);
+    };
+    area();
+    int small = 0, frames = 60;
+    double largest = 0;
+    for (int i = 0; i < frames; ++i) {
+        Step();
+        const double share = area();
+        largest = std::max(largest, share);
+        small += share < 0.01;
+        EXPECT_GT(share, 0) << "the sparkles move every frame";
+    }
+    EXPECT_GE(small, frames * 2 / 3) << "most frames change only the sparkles";
+    EXPECT_LT(largest, 0.2) << "and never the whole title";
+}
+
+TEST_F(MenuTest, GlidesEndExactlyWhereTheyGoSoTheSettledScreenStandsStill)
+{
+    // Easing towards a target never quite arrives: a fraction of a pixel away the camera and the
+    // title's dinosaur are put there, or every frame would be drawn again for motion nobody sees.
+    auto* m = Arrancar();
+    Advance(2.5);
+    auto* dino = SceneManager::Find("DinoPrincipal");
+    ASSERT_NE(dino, nullptr);
+    EXPECT_EQ(dino->transform()->localPosition().x, -4.6f) << "the dinosaur has walked in";
+    ASSERT_TRUE(m->EntradaMenu(Comandos::PlayTitulo));
+    Advance(2.5);
+    EXPECT_EQ(Camera::main()->transform()->position().x, 24.0f) << "the camera is on the witches";
+    EXPECT_EQ(Camera::main()->transform()->position().y, 0.0f);
+    ASSERT_TRUE(m->EntradaMenu(Comandos::AtrasSeleccion));
+    Advance(2.5);
+    EXPECT_EQ(Camera::main()->transform()->position().x, 0.0f) << "and back on the title";
 }

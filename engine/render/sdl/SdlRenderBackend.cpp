@@ -659,6 +659,8 @@ void SdlRenderBackend::PaintBakes(const DrawList& list, const View& view)
 
 void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height)
 {
+    // The group's picture changes under the same id: the frame is drawn whole.
+    _damage.Invalidate();
     if (!entry.texture || entry.width != width || entry.height != height) {
         if (entry.texture)
             _released.push_back(entry.texture);
@@ -775,7 +777,7 @@ std::string SdlRenderBackend::FillReport(const DrawList& list, int lines) const
     return out;
 }
 
-void SdlRenderBackend::Draw()
+void SdlRenderBackend::Draw(const SDL_Rect* area)
 {
     const int outW = OutputWidth(), outH = OutputHeight();
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -786,7 +788,20 @@ void SdlRenderBackend::Draw()
     viewport.h = std::max(0, int(std::lround(std::min(float(outH), vp.y + vp.h))) - viewport.y);
     auto u8 = [](float v) { return Uint8(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
     const SDL_Color clear{u8(_lastClear.r), u8(_lastClear.g), u8(_lastClear.b), u8(_lastClear.a)};
-    if (_geometry.CoversOutput()) {
+    // Only part of the kept frame drawn again: every draw is cut to it, and so is the clear
+    // (SDL's clear ignores the clip, a filled rectangle does not).
+    SDL_Rect inView{};
+    const bool viewInArea = area && SDL_IntersectRect(area, &viewport, &inView);
+    if (area) {
+        if (!_geometry.CoversOutput()) {
+            SDL_RenderSetClipRect(_renderer, area);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(_renderer, area);
+            SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+            if (viewInArea)
+                SDL_RenderFillRect(_renderer, &inView);
+        }
+    } else if (_geometry.CoversOutput()) {
         // An opaque picture (a sky) covers every pixel: a clear would only be painted over.
     } else if (viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH) {
         // No letterbox: one clear to the scene's colour.
@@ -804,9 +819,33 @@ void SdlRenderBackend::Draw()
     int clip = -1;
     const std::vector<SDL_Vertex>& vertices = _geometry.Vertices();
     const std::vector<int>& indices = _geometry.Indices();
-    for (const GeometryBatch& batch : _geometry.Batches()) {
+    const std::vector<GeometryBatch>& batches = _geometry.Batches();
+    if (area && _batchBoxes.size() != batches.size()) {
+        // Where each batch's vertices lie: a batch wholly outside the area is not sent at all.
+        _batchBoxes.clear();
+        for (const GeometryBatch& batch : batches) {
+            SDL_FRect box{0, 0, -1, -1};
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (int i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+                const SDL_FPoint p = vertices[size_t(i)].position;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            if (x1 >= x0)
+                box = {x0, y0, x1 - x0, y1 - y0};
+            _batchBoxes.push_back(box);
+        }
+    }
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const GeometryBatch& batch = batches[b];
         if (batch.indexCount == 0)
             continue;
+        if (area) {
+            const SDL_FRect& box = _batchBoxes[b];
+            if ((batch.clipped && !viewInArea) || box.w < 0 || box.x > float(area->x + area->w) + 1 ||
+                box.y > float(area->y + area->h) + 1 || box.x + box.w < float(area->x) - 1 ||
+                box.y + box.h < float(area->y) - 1)
+                continue;
+        }
         // Textures are shared by blended and opaque batches; SDL takes the mode as each draw is
         // queued. Flat colour (no texture) takes the renderer's mode.
         if (batch.texture)
@@ -830,7 +869,7 @@ void SdlRenderBackend::Draw()
         }
         if (int(batch.clipped) != clip) {
             clip = int(batch.clipped);
-            SDL_RenderSetClipRect(_renderer, batch.clipped ? &viewport : nullptr);
+            SDL_RenderSetClipRect(_renderer, batch.clipped ? (area ? &inView : &viewport) : area);
         }
         SDL_RenderGeometry(_renderer, batch.texture, vertices.data() + batch.firstVertex, batch.vertexCount,
                            indices.data() + batch.firstIndex, batch.indexCount);
@@ -893,9 +932,39 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
         malloc_trim(0);
 #endif
     _fonts.Trim();
+    // The second frame reads back what the first left (see ProbeStrip).
+    if (_probe == Probe::Presented) {
+        std::array<Uint32, ProbePixels> now{};
+        _keepsFrame = ProbeStrip(now) && now == _probeStrip;
+        _probe = Probe::Done;
+        if (_keepsFrame)
+            Log::Info("Renderer: the window keeps its picture between frames, so only what changes is drawn again");
+    }
+    if (sceneChanged)
+        _damage.Invalidate();
     BuildFrame(list, view);
+    _batchBoxes.clear();
     auto start = std::chrono::steady_clock::now();
-    Draw();
+    // A window that keeps its picture draws again only where this frame differs from the last.
+    std::vector<PixelBox> boxes;
+    const auto size = [this](SpriteId id) {
+        const SpriteInfo info = Info(id);
+        return Vec2{float(info.widthPx), float(info.heightPx)};
+    };
+    if (_keepsFrame && _damage.Compare(list, view, size, boxes)) {
+        long long area = 0;
+        for (const PixelBox& b : boxes) {
+            const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            Draw(&r);
+            area += b.Area();
+        }
+        _stats.redrawnShare = double(area) / std::max(1.0, double(OutputWidth()) * OutputHeight());
+    } else {
+        Draw();
+        _stats.redrawnShare = 1;
+    }
+    if (_window && _probe == Probe::Unasked)
+        _probe = KeepsFrameCandidate() && ProbeStrip(_probeStrip) ? Probe::Presented : Probe::Done;
     if (_window)
         SDL_RenderPresent(_renderer);
     else
@@ -903,11 +972,38 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
     _stats.drawMs = MillisecondsSince(start);
 }
 
+bool SdlRenderBackend::KeepsFrameCandidate() const
+{
+    if (const char* env = std::getenv("ABRA_RENDER_DAMAGE"); env && std::string_view(env) == "0")
+        return false;  // for measuring what drawing only the changes saves
+    // Only a software rasteriser is known to leave the back buffer as it was after a present
+    // (a GPU's swap chain may hand back any older picture); with a GPU a full frame is cheap.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) != 0 || !info.name || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    const std::string_view gl = name ? reinterpret_cast<const char*>(name) : "";
+    return gl.find("llvmpipe") != std::string_view::npos || gl.find("softpipe") != std::string_view::npos;
+}
+
+bool SdlRenderBackend::ProbeStrip(std::array<Uint32, ProbePixels>& pixels)
+{
+    // A row across the middle of the output: read as the first frame is presented and again
+    // before the second is drawn, it must have stayed.
+    const SDL_Rect strip{std::max(0, OutputWidth() / 2 - ProbePixels / 2), OutputHeight() / 2,
+                         std::min(ProbePixels, OutputWidth()), 1};
+    pixels.fill(0);
+    return SDL_RenderReadPixels(_renderer, &strip, SDL_PIXELFORMAT_ABGR8888, pixels.data(), int(sizeof pixels)) == 0;
+}
+
 bool SdlRenderBackend::Screenshot(const std::string& path)
 {
     // After a present the window's back buffer is undefined, so the kept frame is drawn again
-    // (not presented) and read back. The off-screen surface still holds the frame.
-    if (_window)
+    // (not presented) and read back; a window that keeps its picture is read as it shows. The
+    // off-screen surface still holds the frame.
+    if (_window && !_keepsFrame)
         Draw();
     const int w = OutputWidth(), h = OutputHeight();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);

@@ -3,12 +3,14 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/FrameDamage.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/sdl/FontCache.h"
 #include "engine/render/sdl/GeometryBuilder.h"
@@ -35,6 +37,7 @@ struct FrameStats {
     double texturedMpx = 0; // of which fetched from a texture (the dearer kind)
     double buildMs = 0;     // our code: resolving sprites and building the vertices
     double drawMs = 0;      // handing the batches to SDL and presenting (rasterising in software)
+    double redrawnShare = 1; // share of the output drawn again (the rest kept from the last frame)
 };
 
 class SdlRenderBackend final : public RenderBackend, private SpriteSource {
@@ -125,7 +128,13 @@ private:
     // back their textures; when some of them sit in the atlas, its pages are made anew with
     // only what is drawn.
     void ReleaseUnused(const DrawList& list);
-    void Draw();
+    // Draws the frame's batches: the whole output, or only `area` over the kept last frame.
+    void Draw(const SDL_Rect* area = nullptr);
+    // Whether the window may keep its picture after a present (a software rasteriser does), so
+    // a frame needs to draw only what changed; ProbeStrip reads the row that shows it does.
+    bool KeepsFrameCandidate() const;
+    static constexpr int ProbePixels = 32;
+    bool ProbeStrip(std::array<Uint32, ProbePixels>& pixels);
     void PaintBakes(const DrawList& list, const View& view);
     void Paint(BakeEntry& entry, int width, int height);
 
@@ -161,6 +170,11 @@ private:
 
     View _lastView;
     Color _lastClear = Color::Black();
+    FrameDamage _damage;
+    std::vector<SDL_FRect> _batchBoxes;  // this frame's batches' extents, for drawing parts
+    bool _keepsFrame = false;
+    enum class Probe : uint8_t { Unasked, Presented, Done } _probe = Probe::Unasked;
+    std::array<Uint32, ProbePixels> _probeStrip{};
     FrameStats _stats;
 };
 
