@@ -85,6 +85,13 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
 
 TTF_Font* FontCache::Emoji() { return Get(FontTable::EmojiPath(), EmojiStrikeSize); }
 
+void FontCache::ForgetEmojiGlyphs()
+{
+    // Setting the size empties the font's glyph cache; the one strike stays selected.
+    if (auto it = _fonts.find(Key{FontTable::EmojiPath(), EmojiStrikeSize, 0}); it != _fonts.end())
+        TTF_SetFontSize(it->second.font, EmojiStrikeSize);
+}
+
 void FontCache::Trim(size_t keep)
 {
     while (_fonts.size() > std::min(keep, MaxOpenFonts)) {

@@ -25,6 +25,9 @@ public:
     TTF_Font* Get(const std::string& path, int pixelSize, int outlinePx = 0);
     // The colour emoji font at its one bitmap strike.
     TTF_Font* Emoji();
+    // SDL_ttf keeps every glyph it has drawn; a colour emoji's is a full-colour picture (about
+    // 35 KiB), drawn once into the atlas and never again, so they go after each use.
+    void ForgetEmojiGlyphs();
     // Closes the fonts used least recently when more than a handful (or more than `keep`) are
     // open; call between frames.
     void Trim(size_t keep = SIZE_MAX);

@@ -129,6 +129,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
             Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
             return nullptr;
         }
+        // SDL's OpenGL renderer draws everything it is asked for as well without its GLSL
+        // programs (same pixels), and compiling them keeps Mesa's shader compiler and its
+        // built-in functions in memory for good: 9 MiB on llvmpipe. A value the user set stays.
+        SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
         // No vsync flag: the engine paces frames itself and skips frames that did not change.
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED);
         if (!backend->_renderer)
@@ -372,6 +376,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
     case Source::Emoji: {
         TTF_Font* font = _fonts.Emoji();
         SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, entry.detail.c_str(), {255, 255, 255, 255}) : nullptr;
+        _fonts.ForgetEmojiGlyphs();
         image = RgbaImage::FromSurface(surface);
         SDL_FreeSurface(surface);
         image.BleedIntoTransparent();
@@ -395,6 +400,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
     case Source::Apples: {
         TTF_Font* font = _fonts.Emoji();
         SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, "🍎", {255, 255, 255, 255}) : nullptr;
+        _fonts.ForgetEmojiGlyphs();
         RgbaImage apple = RgbaImage::FromSurface(surface);
         SDL_FreeSurface(surface);
         if (apple.Empty()) {
