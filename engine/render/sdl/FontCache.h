@@ -38,9 +38,17 @@ private:
         TTF_Font* font = nullptr;
         uint64_t lastUse = 0;
     };
-    const std::vector<uint8_t>* FileBytes(const std::string& path);
+    // A font file's bytes, mapped from disk where the system can (only the pages FreeType and
+    // the shaper read are in memory, and the system may drop them again), else read whole.
+    struct FontFile {
+        const uint8_t* data = nullptr;
+        std::size_t size = 0;
+        bool mapped = false;
+        std::vector<uint8_t> bytes;
+    };
+    const FontFile* FileBytes(const std::string& path);
 
-    std::map<std::string, std::vector<uint8_t>> _files;  // small font files, read from disk once
+    std::map<std::string, FontFile> _files;  // small font files, opened once
     std::set<std::string> _failed;
     std::map<Key, Entry> _fonts;
     uint64_t _clock = 0;
