@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,6 +260,31 @@ std::vector<std::string> Platform::LanguagesFromEnvironment()
         if (const char* value = std::getenv(name))
             AddUnique(languages, LanguageOf(value));
     return languages;
+}
+
+int Platform::LetCodePagesGo()
+{
+#ifdef __linux__
+    // /proc/self/maps, not smaps: it costs a fraction of a millisecond, where smaps walks every
+    // page. Code is never written (no copy of its own to lose), so every page of it can go.
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int let = 0;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3)
+            continue;
+        const bool code = std::string_view(perms) == "r-xp";
+        const bool file = pathAt > 0 && std::size_t(pathAt) < line.size() && line[std::size_t(pathAt)] == '/';
+        if (code && file && to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
+            ++let;
+    }
+    return let;
+#else
+    return 0;
+#endif
 }
 
 } // namespace engine

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/sdl/ShapePainter.h"
 #include "engine/resources/Resources.h"
 
@@ -194,6 +196,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
 
 SdlRenderBackend::~SdlRenderBackend()
 {
+    if (_codeLetter.joinable())
+        _codeLetter.join();
     for (auto& [id, text] : _texts)
         if (text.texture)
             SDL_DestroyTexture(text.texture);
@@ -862,6 +866,25 @@ void SdlRenderBackend::ReleaseUnused(const DrawList& list)
     }
 }
 
+void SdlRenderBackend::LetCodeGoAfterLoading(bool sceneChanged)
+{
+    // Once a scene has made its pictures and the driver has compiled the shaders for them (a
+    // few seconds in, and again before the menu's ambient motion rests), the code that did that
+    // work is let go: the driver's compiler alone held 14-36 MiB. Only in a window: without
+    // one nothing compiles.
+    const auto now = std::chrono::steady_clock::now();
+    if (sceneChanged || !_sceneStart)
+        _sceneStart = now, _codeLetGo = 0;
+    if (!_window || _codeLetGo >= int(std::size(LetCodeGoAfterSeconds)) ||
+        now - *_sceneStart < std::chrono::seconds(LetCodeGoAfterSeconds[_codeLetGo]))
+        return;
+    ++_codeLetGo;
+    // Letting 70 MiB go takes a few milliseconds: off the frame, on a thread of its own.
+    if (_codeLetter.joinable())
+        _codeLetter.join();
+    _codeLetter = std::thread([] { Platform::LetCodePagesGo(); });
+}
+
 void SdlRenderBackend::Submit(const DrawList& list, const View& view)
 {
     const bool sceneChanged = _releaseUnused;
@@ -879,6 +902,7 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
     if (sceneChanged)
         malloc_trim(0);
 #endif
+    LetCodeGoAfterLoading(sceneChanged);
     _fonts.Trim();
     BuildFrame(list, view);
     auto start = std::chrono::steady_clock::now();

@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -156,6 +158,12 @@ private:
     SDL_BlendMode _compositeMode = SDL_BLENDMODE_BLEND;  // a premultiplied texture over the frame
     long long _frame = 0;
     bool _releaseUnused = false;
+    // The libraries' code is let go this long into a scene (Platform::LetCodePagesGo).
+    static constexpr int LetCodeGoAfterSeconds[] = {3, 25};
+    void LetCodeGoAfterLoading(bool sceneChanged);
+    std::optional<std::chrono::steady_clock::time_point> _sceneStart;
+    int _codeLetGo = 0;   // how many of those moments have passed
+    std::thread _codeLetter;
 
     View _lastView;
     Color _lastClear = Color::Black();
