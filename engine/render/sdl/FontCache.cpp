@@ -135,4 +135,17 @@ void FontCache::Trim(size_t keep)
     }
 }
 
+void FontCache::CloseLetterFonts()
+{
+    const std::string emoji = FontTable::EmojiPath();
+    for (auto it = _fonts.begin(); it != _fonts.end();) {
+        if (std::get<0>(it->first) == emoji) {
+            ++it;
+            continue;
+        }
+        TTF_CloseFont(it->second.font);
+        it = _fonts.erase(it);
+    }
+}
+
 } // namespace engine::sdl

@@ -31,6 +31,9 @@ public:
     // Closes the fonts used least recently when more than a handful (or more than `keep`) are
     // open; call between frames.
     void Trim(size_t keep = SIZE_MAX);
+    // Closes every letter font (each holds about 230 KiB of face and shaping tables; opening
+    // one again takes 0.3 ms), keeping the emoji font (10 ms to open); call between frames.
+    void CloseLetterFonts();
 
 private:
     using Key = std::tuple<std::string, int, int>;

@@ -878,7 +878,13 @@ void SdlRenderBackend::LetCodeGoAfterLoading(bool sceneChanged)
     if (!_window || _codeLetGo >= int(std::size(LetCodeGoAfterSeconds)) ||
         now - *_sceneStart < std::chrono::seconds(LetCodeGoAfterSeconds[_codeLetGo]))
         return;
-    ++_codeLetGo;
+    // The scene has long made its texts by the last of these moments: the letter fonts close.
+    if (++_codeLetGo == int(std::size(LetCodeGoAfterSeconds))) {
+        _fonts.CloseLetterFonts();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     // Letting 70 MiB go takes a few milliseconds: off the frame, on a thread of its own.
     if (_codeLetter.joinable())
         _codeLetter.join();
