@@ -277,7 +277,13 @@ int Platform::LetCodePagesGo()
         if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3)
             continue;
         const bool code = std::string_view(perms) == "r-xp";
-        const bool file = pathAt > 0 && std::size_t(pathAt) < line.size() && line[std::size_t(pathAt)] == '/';
+        // A file on disk: not /dev/zero or a memory file, whose pages written before an
+        // mprotect (a compiler's output) would have nowhere to come back from.
+        const std::string_view path = pathAt > 0 && std::size_t(pathAt) < line.size()
+                                          ? std::string_view(line).substr(std::size_t(pathAt))
+                                          : std::string_view();
+        const bool file = !path.empty() && path[0] == '/' && path.rfind("/dev/", 0) != 0 && path.rfind("/memfd:", 0) != 0 &&
+                          path.rfind("/SYSV", 0) != 0;
         if (code && file && to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
             ++let;
     }
