@@ -7,7 +7,6 @@
 namespace engine {
 
 // The standard Base64 text (with "=" padding, 28 characters) of the SHA-1 digest of the bytes.
-// Empty, with an error line, only if the crypto library itself fails.
 std::string Sha1Base64(std::string_view bytes);
 
 } // namespace engine

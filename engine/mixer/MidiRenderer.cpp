@@ -28,6 +28,8 @@ constexpr int ChunkFrames = 1024;
 constexpr int MinChunkFrames = 256;
 // Loops longer than this (about 12 s) are kept in a file rather than in memory.
 constexpr int64_t FileFromBytes = 2 * 1024 * 1024;
+// So are phrases that store more than this (a tenth of a second); the game's take 170-830 KiB.
+constexpr std::size_t PhraseFileFromBytes = 16 * 1024;
 
 // Where long loops are written: the user's cache folder (a disk, not memory), else the
 // system's temporary folder. Set ABRA_CACHE_DIR to choose another.
@@ -433,9 +435,14 @@ void MidiRenderer::BakeChunk()
 #endif
         job->file = -1;
     }
-    if (!piece.loop)
+    bool inFile = false;
+    if (!piece.loop) {
         Compact(piece);
+        inFile = MoveToFile(piece);
+    }
     std::lock_guard lock(_mutex);
+    if (inFile)
+        _mapped.push_back(job->piece);
     piece.ready.store(true, std::memory_order_release);
     _bakes.erase(_bakes.begin());
 }
@@ -456,6 +463,28 @@ bool MidiRenderer::WriteToFile(BakeJob& job, int64_t at, int n)
     return put(_pcm.data(), first, at) && put(_pcm.data() + first * 2, n - first, 0);
 #else
     (void)job, (void)at, (void)n;
+    return false;
+#endif
+}
+
+bool MidiRenderer::MoveToFile(BakedPiece& piece)
+{
+#ifdef __unix__
+    const std::size_t bytes = piece.frames.size() * sizeof(int16_t);
+    if (bytes < PhraseFileFromBytes)
+        return false;
+    const int fd = OpenNamelessFile(int64_t(bytes));
+    if (fd < 0)
+        return false;
+    const bool written = pwrite(fd, piece.frames.data(), bytes, 0) == ssize_t(bytes);
+    const bool mapped = written && piece.MapFile(fd, int64_t(piece.frames.size()) / piece.channels, piece.channels);
+    close(fd);
+    if (!mapped)
+        return false;   // it stays in memory, as it was
+    std::vector<int16_t>().swap(piece.frames);
+    return true;
+#else
+    (void)piece;
     return false;
 #endif
 }

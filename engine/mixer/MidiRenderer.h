@@ -73,6 +73,9 @@ private:
     struct BakeJob;
     void BakeChunk();
     static void Compact(BakedPiece& piece);
+    // A stored phrase goes into a nameless file, mapped (see BakedPiece); false when it stays in
+    // memory (short, or no file could be written).
+    static bool MoveToFile(BakedPiece& piece);
     // Writes the job's n frames (in _chunk) from frame `at` of its pass on; false when the file
     // cannot take them (the piece then goes on in memory).
     bool WriteToFile(BakeJob& job, int64_t at, int n);
@@ -103,8 +106,8 @@ private:
     bool _unloaded = false;
     std::vector<float> _chunk;
     std::vector<int16_t> _pcm;
-    // Long loops kept in files, for as long as the renderer lives: they cost the game no
-    // memory of its own, and playing one again needs neither the sound font nor a new bake.
+    // Long loops and phrases kept in files, for as long as the renderer lives: they cost the
+    // game no memory of its own, and playing one again needs neither the sound font nor a new bake.
     std::vector<std::shared_ptr<BakedPiece>> _mapped;
     std::chrono::steady_clock::time_point _lastLetGo{};
 

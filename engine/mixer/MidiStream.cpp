@@ -15,23 +15,23 @@ BakedPiece::~BakedPiece()
 {
 #ifdef __unix__
     if (_mapped)
-        munmap(const_cast<int16_t*>(_mapped), std::size_t(_mappedFrames) * 2 * sizeof(int16_t));
+        munmap(const_cast<int16_t*>(_mapped), MappedBytes());
 #endif
 }
 
-bool BakedPiece::MapFile(int fd, int64_t count)
+bool BakedPiece::MapFile(int fd, int64_t count, int channelCount)
 {
 #ifdef __unix__
-    void* at = count > 0 ? mmap(nullptr, std::size_t(count) * 2 * sizeof(int16_t), PROT_READ, MAP_SHARED, fd, 0)
-                         : MAP_FAILED;
+    const std::size_t bytes = std::size_t(std::max<int64_t>(count, 0)) * std::size_t(channelCount) * sizeof(int16_t);
+    void* at = bytes > 0 ? mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (at == MAP_FAILED)
         return false;
     _mapped = static_cast<const int16_t*>(at);
     _mappedFrames = count;
-    channels = 2;
+    channels = channelCount;
     return true;
 #else
-    (void)fd, (void)count;
+    (void)fd, (void)count, (void)channelCount;
     return false;
 #endif
 }
@@ -40,7 +40,7 @@ void BakedPiece::LetPlayedPagesGo() const
 {
 #ifdef __unix__
     if (_mapped)
-        madvise(const_cast<int16_t*>(_mapped), std::size_t(_mappedFrames) * 2 * sizeof(int16_t), MADV_DONTNEED);
+        madvise(const_cast<int16_t*>(_mapped), MappedBytes(), MADV_DONTNEED);
 #endif
 }
 

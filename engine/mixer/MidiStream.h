@@ -24,7 +24,8 @@ namespace engine {
 // A long loop (a piece of music) is kept in a file of its own instead, unnamed and mapped for
 // reading: the pages played go back to the system's file cache every second (LetPlayedPagesGo),
 // so the game holds about a second of each playing piece rather than all of its 7 MiB, and the
-// file goes with the piece (or with the game, however it ends).
+// file goes with the piece (or with the game, however it ends). A phrase is too, once stored:
+// it sounds for a second or two now and then, and between plays costs the game nothing.
 struct BakedPiece {
     std::vector<int16_t> frames;   // `channels` interleaved; may end before `length`
     int channels = 2;
@@ -45,14 +46,16 @@ struct BakedPiece {
     // holds its pages).
     std::size_t Bytes() const { return frames.capacity() * sizeof(int16_t); }
     bool Mapped() const { return _mapped != nullptr; }
-    // Maps `frames` stereo frames of the file `fd` (the caller closes it after); false when it
-    // cannot be mapped.
-    bool MapFile(int fd, int64_t frames);
+    // Maps `frames` frames of `channelCount` channels of the file `fd` (the caller closes it
+    // after); false when it cannot be mapped.
+    bool MapFile(int fd, int64_t frames, int channelCount = 2);
     // The pages read so far leave the game's memory; the next read takes them from the file
     // cache again. Safe while the mixer reads.
     void LetPlayedPagesGo() const;
 
 private:
+    std::size_t MappedBytes() const { return std::size_t(_mappedFrames) * std::size_t(channels) * sizeof(int16_t); }
+
     const int16_t* _mapped = nullptr;
     int64_t _mappedFrames = 0;
 };

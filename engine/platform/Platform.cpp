@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,6 +260,37 @@ std::vector<std::string> Platform::LanguagesFromEnvironment()
         if (const char* value = std::getenv(name))
             AddUnique(languages, LanguageOf(value));
     return languages;
+}
+
+int Platform::LetCodePagesGo()
+{
+#ifdef __linux__
+    // /proc/self/maps, not smaps: it costs a fraction of a millisecond, where smaps walks every
+    // page. Code is never written (no copy of its own to lose), so every page of it can go.
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int let = 0;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &pathAt) < 3)
+            continue;
+        const bool code = std::string_view(perms) == "r-xp";
+        // A file on disk: not /dev/zero or a memory file, whose pages written before an
+        // mprotect (a compiler's output) would have nowhere to come back from.
+        const std::string_view path = pathAt > 0 && std::size_t(pathAt) < line.size()
+                                          ? std::string_view(line).substr(std::size_t(pathAt))
+                                          : std::string_view();
+        const bool file = !path.empty() && path[0] == '/' && path.rfind("/dev/", 0) != 0 && path.rfind("/memfd:", 0) != 0 &&
+                          path.rfind("/SYSV", 0) != 0;
+        if (code && file && to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
+            ++let;
+    }
+    return let;
+#else
+    return 0;
+#endif
 }
 
 } // namespace engine

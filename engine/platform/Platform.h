@@ -34,6 +34,14 @@ public:
     // Creates the folder and any missing parents, readable by the user only; true when it exists.
     static bool MakeFolders(const std::string& path);
 
+    // Every page of a library's code the game has once run stays in its memory: the graphics
+    // driver's shader compiler keeps tens of MiB so after its first shaders, and start-up code
+    // is never run again. Lets go of the code pages of every mapped file; what runs again is
+    // mapped back from the system's file cache (no disk read) at its next use. Returns how many
+    // mappings were let go; 0 where the system has no such call. Any thread may call it, as
+    // long as no library is unloaded meanwhile (the game loads its libraries once).
+    static int LetCodePagesGo();
+
     // The user's languages, most preferred first, as lower-case codes ("es", "pt"), without
     // repeats; from SDL, else from the environment. May be empty.
     static std::vector<std::string> PreferredLanguages();

@@ -376,7 +376,8 @@ TEST_F(MidiPlayback, MidiPhrasesPlayAsOneShots)
 }
 
 // The game's own effects and fanfares, each baked once and played from memory: the bake sounds
-// as the live rendering does, and the variants of an effect stay distinct.
+// as the live rendering does, also read back from its file once its pages have gone (between
+// plays a phrase holds none of the game's memory), and the variants of an effect stay distinct.
 TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
 {
     SoundLibrary library;
@@ -390,6 +391,9 @@ TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
                 continue;
             auto baked = renderer.Bake(clip->Sequence(), false);
             renderer.WaitFor(*baked);
+            EXPECT_TRUE(baked->Mapped()) << clip->Name() << " is kept in a file";
+            EXPECT_EQ(baked->Bytes(), 0u) << clip->Name();
+            baked->LetPlayedPagesGo();
             auto live = renderer.Start(clip->Sequence(), 0, false);
             const int64_t length = clip->LengthFrames();
             std::vector<float> block(1024 * 2);
@@ -403,7 +407,7 @@ TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
                     for (int c = 0; c < 2; ++c) {
                         const int64_t frame = at + i;
                         const float b = frame < baked->StoredFrames()
-                                            ? float(baked->frames[std::size_t(frame * baked->channels + (c ? baked->channels - 1 : 0))]) / 32768.0f
+                                            ? float(baked->Samples()[std::size_t(frame * baked->channels + (c ? baked->channels - 1 : 0))]) / 32768.0f
                                             : 0.0f;
                         worst = std::max(worst, std::fabs(b - block[std::size_t(i) * 2 + c]));
                         loudest = std::max(loudest, std::fabs(block[std::size_t(i) * 2 + c]));
@@ -415,8 +419,9 @@ TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
             EXPECT_GT(loudest, 0.05f) << clip->Name() << " is audible";
             EXPECT_LT(worst, 4.0f / 32768.0f) << clip->Name() << ": the bake differs from the live rendering";
             EXPECT_LE(baked->StoredFrames(), length);
-            std::printf("[ phrase   ] %-16s %5.2f s, %d channel(s), %zu KiB\n", clip->Name().c_str(),
-                        clip->LengthSeconds(), baked->channels, baked->Bytes() / 1024);
+            std::printf("[ phrase   ] %-16s %5.2f s, %d channel(s), %lld KiB in its file\n", clip->Name().c_str(),
+                        clip->LengthSeconds(), baked->channels,
+                        static_cast<long long>(baked->StoredFrames() * baked->channels * 2 / 1024));
             phrases.emplace_back(clip->Name(), baked);
         }
     }
@@ -434,7 +439,7 @@ TEST(MidiPhrases, EveryShortGamePieceBakesAsItSoundsLive)
         double d = 0;
         const int64_t n = std::min(x.StoredFrames(), y.StoredFrames());
         for (int64_t i = 0; i < n; ++i)
-            d += std::fabs(double(x.frames[std::size_t(i * x.channels)]) - y.frames[std::size_t(i * y.channels)]);
+            d += std::fabs(double(x.Samples()[std::size_t(i * x.channels)]) - y.Samples()[std::size_t(i * y.channels)]);
         return d / double(std::max<int64_t>(n, 1)) / 32768.0;
     };
     EXPECT_GT(differ(*a, *b), 0.005);

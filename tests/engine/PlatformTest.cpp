@@ -12,6 +12,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -219,3 +221,46 @@ TEST(PlatformLanguageTest, PreferredLanguagesFollowTheSystemLocale)
 
 } // namespace
 } // namespace engine
+
+namespace {
+
+// KiB of code (file mappings readable and executable) this process holds in memory now.
+long CodeKiB()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool code = false;
+    long kib = 0;
+    while (std::getline(smaps, line)) {
+        const auto space = line.find(' ');
+        if (space != std::string::npos && space > 0 && line[space - 1] != ':') {
+            std::istringstream header(line);
+            std::string range, perms, offset, device, inode, path;
+            header >> range >> perms >> offset >> device >> inode >> path;
+            code = perms == "r-xp" && !path.empty() && path[0] == '/';
+        } else if (code && line.rfind("Rss:", 0) == 0) {
+            kib += std::stol(line.substr(4));
+        }
+    }
+    return kib;
+}
+
+} // namespace
+
+// Code run once stays in memory until let go; afterwards only what runs again comes back, and
+// everything still works (the pages come back from the file cache).
+TEST(PlatformMemoryTest, CodePagesLetGoComeBackOnlyAsTheyRunAgain)
+{
+#ifdef __linux__
+    const long before = CodeKiB();
+    ASSERT_GT(before, 1024) << "this test program's code and its libraries are in memory";
+    EXPECT_GT(engine::Platform::LetCodePagesGo(), 0);
+    const long after = CodeKiB();
+    EXPECT_LT(after, before / 2) << before << " KiB before, " << after << " KiB after";
+    // Code that runs again is simply there again.
+    EXPECT_EQ(engine::Platform::WhyNotOpenable("https://example.org"), "");
+    EXPECT_EQ(std::to_string(42), "42");
+#else
+    GTEST_SKIP() << "only Linux can let code pages go";
+#endif
+}

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/FontTable.h"
@@ -138,6 +141,22 @@ TEST_F(RenderBackendTest, MeasuringNeverMakesTextures)
     EXPECT_EQ(backend->Info(id).widthPx, int(size.x));
     EXPECT_EQ(backend->Info(backend->Sprite("emoji:🦕")).widthPx, 136);
     EXPECT_EQ(backend->AtlasPages(), 0);
+}
+
+// A letter font is read from a mapping of its file, not a copy in the game's memory: only the
+// pages the shaper and rasteriser touch are held.
+TEST_F(RenderBackendTest, LetterFontsAreMappedFromTheirFiles)
+{
+    TextRequest request;
+    request.text = "Abracadino";
+    const SpriteId id = backend->Text(request);
+    AddPixels(id, 10, 10, 200, 40);
+    Draw();
+    const std::string path = FontTable::PathFor(request.font);
+    ASSERT_FALSE(path.empty());
+    std::ifstream maps("/proc/self/maps");
+    const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(path), std::string::npos) << path << " is mapped";
 }
 
 TEST(TextLayoutTest, MeasuredSizeIsTheRasterisedSize)

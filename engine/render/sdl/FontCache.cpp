@@ -9,6 +9,13 @@
 #include <fstream>
 #include <iterator>
 
+#ifdef __unix__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/render/FontTable.h"
 
@@ -19,7 +26,7 @@ namespace {
 // Each costs about 230 KiB (its face and its shaping tables), and opening one again 0.3 ms;
 // every font closes when a scene changes.
 constexpr size_t MaxOpenFonts = 16;
-// Letter fonts (under 1 MB) are read once and opened from memory at each size; the 11 MB emoji
+// Letter fonts (under 1 MB) are mapped once and opened from there at each size; the 11 MB emoji
 // font is opened once, from disk, so FreeType reads only the pictures in use.
 constexpr uintmax_t MaxFileInMemory = 2u << 20;
 // Noto Color Emoji has a single strike; any size selects it.
@@ -41,19 +48,44 @@ FontCache::~FontCache()
     _fonts.clear();
     if (_ttfReady)
         TTF_Quit();
+#ifdef __unix__
+    for (auto& [path, file] : _files)
+        if (file.mapped)
+            munmap(const_cast<uint8_t*>(file.data), file.size);
+#endif
 }
 
-const std::vector<uint8_t>* FontCache::FileBytes(const std::string& path)
+const FontCache::FontFile* FontCache::FileBytes(const std::string& path)
 {
     if (auto it = _files.find(path); it != _files.end())
         return &it->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FontFile file;
+#ifdef __unix__
+    if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat info{};
+        if (fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                file.data = static_cast<const uint8_t*>(at);
+                file.size = std::size_t(info.st_size);
+                file.mapped = true;
+            }
+        }
+        close(fd);
+    }
+#endif
+    if (!file.mapped) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return nullptr;
+        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        file.bytes.shrink_to_fit();
+        file.data = file.bytes.data();
+        file.size = file.bytes.size();
+    }
+    if (file.size == 0)
         return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return nullptr;
-    return &(_files[path] = std::move(bytes));
+    return &(_files[path] = std::move(file));
 }
 
 TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
@@ -70,8 +102,8 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
     const auto fileSize = std::filesystem::file_size(path, error);
     if (!error && fileSize > MaxFileInMemory)
         font = TTF_OpenFont(path.c_str(), pixelSize);
-    else if (const std::vector<uint8_t>* bytes = FileBytes(path))
-        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixelSize);
+    else if (const FontFile* file = FileBytes(path))
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(file->data, int(file->size)), 1, pixelSize);
     if (!font) {
         Log::Error("Renderer: cannot open the font " + path + ": " + TTF_GetError());
         _failed.insert(path);
@@ -85,6 +117,13 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, int outlinePx)
 
 TTF_Font* FontCache::Emoji() { return Get(FontTable::EmojiPath(), EmojiStrikeSize); }
 
+void FontCache::ForgetEmojiGlyphs()
+{
+    // Setting the size empties the font's glyph cache; the one strike stays selected.
+    if (auto it = _fonts.find(Key{FontTable::EmojiPath(), EmojiStrikeSize, 0}); it != _fonts.end())
+        TTF_SetFontSize(it->second.font, EmojiStrikeSize);
+}
+
 void FontCache::Trim(size_t keep)
 {
     while (_fonts.size() > std::min(keep, MaxOpenFonts)) {
@@ -93,6 +132,19 @@ void FontCache::Trim(size_t keep)
         });
         TTF_CloseFont(oldest->second.font);
         _fonts.erase(oldest);
+    }
+}
+
+void FontCache::CloseLetterFonts()
+{
+    const std::string emoji = FontTable::EmojiPath();
+    for (auto it = _fonts.begin(); it != _fonts.end();) {
+        if (std::get<0>(it->first) == emoji) {
+            ++it;
+            continue;
+        }
+        TTF_CloseFont(it->second.font);
+        it = _fonts.erase(it);
     }
 }
 

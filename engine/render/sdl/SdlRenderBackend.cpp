@@ -15,8 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/sdl/ShapePainter.h"
 #include "engine/resources/Resources.h"
 
@@ -129,6 +131,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
             Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
             return nullptr;
         }
+        // SDL's OpenGL renderer draws everything it is asked for as well without its GLSL
+        // programs (same pixels), and compiling them keeps Mesa's shader compiler and its
+        // built-in functions in memory for good: 9 MiB on llvmpipe. A value the user set stays.
+        SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
         // No vsync flag: the engine paces frames itself and skips frames that did not change.
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED);
         if (!backend->_renderer)
@@ -195,6 +201,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
 
 SdlRenderBackend::~SdlRenderBackend()
 {
+    if (_codeLetter.joinable())
+        _codeLetter.join();
     for (auto& [id, text] : _texts)
         if (text.texture)
             SDL_DestroyTexture(text.texture);
@@ -377,6 +385,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
     case Source::Emoji: {
         TTF_Font* font = _fonts.Emoji();
         SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, entry.detail.c_str(), {255, 255, 255, 255}) : nullptr;
+        _fonts.ForgetEmojiGlyphs();
         image = RgbaImage::FromSurface(surface);
         SDL_FreeSurface(surface);
         image.BleedIntoTransparent();
@@ -400,6 +409,7 @@ void SdlRenderBackend::MakeReady(SpriteEntry& entry)
     case Source::Apples: {
         TTF_Font* font = _fonts.Emoji();
         SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, "🍎", {255, 255, 255, 255}) : nullptr;
+        _fonts.ForgetEmojiGlyphs();
         RgbaImage apple = RgbaImage::FromSurface(surface);
         SDL_FreeSurface(surface);
         if (apple.Empty()) {
@@ -914,6 +924,31 @@ void SdlRenderBackend::ReleaseUnused(const DrawList& list)
     }
 }
 
+void SdlRenderBackend::LetCodeGoAfterLoading(bool sceneChanged)
+{
+    // Once a scene has made its pictures and the driver has compiled the shaders for them (a
+    // few seconds in, and again before the menu's ambient motion rests), the code that did that
+    // work is let go: the driver's compiler alone held 14-36 MiB. Only in a window: without
+    // one nothing compiles.
+    const auto now = std::chrono::steady_clock::now();
+    if (sceneChanged || !_sceneStart)
+        _sceneStart = now, _codeLetGo = 0;
+    if (!_window || _codeLetGo >= int(std::size(LetCodeGoAfterSeconds)) ||
+        now - *_sceneStart < std::chrono::seconds(LetCodeGoAfterSeconds[_codeLetGo]))
+        return;
+    // The scene has long made its texts by the last of these moments: the letter fonts close.
+    if (++_codeLetGo == int(std::size(LetCodeGoAfterSeconds))) {
+        _fonts.CloseLetterFonts();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+    // Letting 70 MiB go takes a few milliseconds: off the frame, on a thread of its own.
+    if (_codeLetter.joinable())
+        _codeLetter.join();
+    _codeLetter = std::thread([] { Platform::LetCodePagesGo(); });
+}
+
 void SdlRenderBackend::Submit(const DrawList& list, const View& view)
 {
     const bool sceneChanged = _releaseUnused;
@@ -931,6 +966,7 @@ void SdlRenderBackend::Submit(const DrawList& list, const View& view)
     if (sceneChanged)
         malloc_trim(0);
 #endif
+    LetCodeGoAfterLoading(sceneChanged);
     _fonts.Trim();
     // The second frame reads back what the first left (see ProbeStrip).
     if (_probe == Probe::Presented) {

@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +169,12 @@ private:
     long long _frame = 0;
     bool _releaseUnused = false;
     bool _nearestWhenExact = true;  // pictures drawn texel for pixel sample the nearest texel
+    // The libraries' code is let go this long into a scene (Platform::LetCodePagesGo).
+    static constexpr int LetCodeGoAfterSeconds[] = {3, 25};
+    void LetCodeGoAfterLoading(bool sceneChanged);
+    std::optional<std::chrono::steady_clock::time_point> _sceneStart;
+    int _codeLetGo = 0;   // how many of those moments have passed
+    std::thread _codeLetter;
 
     View _lastView;
     Color _lastClear = Color::Black();
