@@ -170,7 +170,7 @@ private:
     bool _releaseUnused = false;
     bool _nearestWhenExact = true;  // pictures drawn texel for pixel sample the nearest texel
     // The libraries' code is let go this long into a scene (Platform::LetCodePagesGo).
-    static constexpr int LetCodeGoAfterSeconds[] = {3, 25};
+    static constexpr int LetCodeGoAfterSeconds[] = {1, 3, 25};
     void LetCodeGoAfterLoading(bool sceneChanged);
     std::optional<std::chrono::steady_clock::time_point> _sceneStart;
     int _codeLetGo = 0;   // how many of those moments have passed
