@@ -59,8 +59,8 @@ TEST(Window, TheQuickWaysOfDrawingLookTheSameAsThePlainOnes)
         GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps brings it)";
     // In a window, large pictures are cut into bands around their ink with flat middles (at sizes
     // where bands fall between pixels a rasteriser could leave a row out), blended flat colour is
-    // premultiplied, and painted groups drawn texel for pixel sample the nearest texel. The menu
-    // and a run must come out as with all of that switched off.
+    // premultiplied, still groups are painted once into textures and drawn texel for pixel from
+    // the nearest texel. The menu and a run must come out as with all of that switched off.
     for (const char* size : {"853x480", "400x226"}) {
         std::string shots[2][2];
         for (int ink = 0; ink < 2; ++ink) {
@@ -71,7 +71,8 @@ TEST(Window, TheQuickWaysOfDrawingLookTheSameAsThePlainOnes)
                 "expect-scene Cinematica 15\nframes 2\ntap-object BotonCinematicaSkip\nexpect-scene Menu 20\nframes 30\n"
                 "screenshot " + shots[ink][0] + "\nload-scene Gameplay\nexpect-scene Gameplay 2\nwait 5\nscreenshot " +
                 shots[ink][1] + "\nquit\n");
-            const std::string plain = ink ? "" : "ABRA_RENDER_INK=0 ABRA_RENDER_NEAREST=0 ABRA_RENDER_PREMULTIPLIED=0 ";
+            const std::string plain =
+                ink ? "" : "ABRA_RENDER_INK=0 ABRA_RENDER_NEAREST=0 ABRA_RENDER_PREMULTIPLIED=0 ABRA_RENDER_CACHE=0 ";
             auto r = test::RunProgram("env -u SDL_VIDEODRIVER " + plain + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(ABRA_BINARY) +
                                       " --mute --seed 4 --system-language es --window " + size + " --data-dir " +
                                       test::FreshDataDir("ink-" + tag) + " --script " + script);

@@ -131,10 +131,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(const RenderOptions& 
             Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
             return nullptr;
         }
-        // SDL's OpenGL renderer draws everything it is asked for as well without its GLSL
-        // programs (same pixels), and compiling them keeps Mesa's shader compiler and its
-        // built-in functions in memory for good: 9 MiB on llvmpipe. A value the user set stays.
-        SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+        // (SDL's OpenGL renderer keeps its GLSL programs: without them it would keep 9 MiB less of
+        // Mesa's compiler, but painted groups, drawn into textures, come out wrong.)
         // No vsync flag: the engine paces frames itself and skips frames that did not change.
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED);
         if (!backend->_renderer)
