@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "support/RunProgram.h"
+#include "support/Screenshots.h"
 
 TEST(Window, OpensAFrameOfTheRightSizeAndClosesCleanly)
 {
@@ -24,34 +25,6 @@ TEST(Window, OpensAFrameOfTheRightSizeAndClosesCleanly)
     EXPECT_EQ(png->h, 720);
     SDL_FreeSurface(png);
 }
-
-namespace {
-
-// Pixels whose colour differs by more than `tolerance` in a channel.
-int DifferentPixels(const std::string& a, const std::string& b, int tolerance)
-{
-    SDL_Surface* loadedA = IMG_Load(a.c_str());
-    SDL_Surface* loadedB = IMG_Load(b.c_str());
-    if (!loadedA || !loadedB)
-        return -1;
-    SDL_Surface* pa = SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_Surface* pb = SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loadedA);
-    SDL_FreeSurface(loadedB);
-    int different = pa->w == pb->w && pa->h == pb->h ? 0 : -1;
-    for (int y = 0; different >= 0 && y < pa->h; ++y)
-        for (int x = 0; x < pa->w; ++x) {
-            const auto* p = static_cast<const unsigned char*>(pa->pixels) + y * pa->pitch + x * 4;
-            const auto* q = static_cast<const unsigned char*>(pb->pixels) + y * pb->pitch + x * 4;
-            if (std::abs(p[0] - q[0]) > tolerance || std::abs(p[1] - q[1]) > tolerance || std::abs(p[2] - q[2]) > tolerance)
-                ++different;
-        }
-    SDL_FreeSurface(pa);
-    SDL_FreeSurface(pb);
-    return different;
-}
-
-} // namespace
 
 TEST(Window, TheQuickWaysOfDrawingLookTheSameAsThePlainOnes)
 {
@@ -78,7 +51,7 @@ TEST(Window, TheQuickWaysOfDrawingLookTheSameAsThePlainOnes)
                                       test::FreshDataDir("ink-" + tag) + " --script " + script);
             ASSERT_EQ(r.exitCode, 0) << r.err;
         }
-        EXPECT_EQ(DifferentPixels(shots[0][0], shots[1][0], 8), 0) << "the menu at " << size;
-        EXPECT_EQ(DifferentPixels(shots[0][1], shots[1][1], 8), 0) << "the run at " << size;
+        EXPECT_EQ(test::DifferentPixels(shots[0][0], shots[1][0], 8), 0) << "the menu at " << size;
+        EXPECT_EQ(test::DifferentPixels(shots[0][1], shots[1][1], 8), 0) << "the run at " << size;
     }
 }

@@ -8,29 +8,7 @@
 #include <cstdlib>
 
 #include "support/RunProgram.h"
-
-namespace {
-
-// Pixels that differ in any channel, or -1 when a picture cannot be read or the sizes differ.
-int Diferentes(const std::string& a, const std::string& b)
-{
-    SDL_Surface* la = IMG_Load(a.c_str());
-    SDL_Surface* lb = IMG_Load(b.c_str());
-    SDL_Surface* pa = la ? SDL_ConvertSurfaceFormat(la, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    SDL_Surface* pb = lb ? SDL_ConvertSurfaceFormat(lb, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    int n = pa && pb && pa->w == pb->w && pa->h == pb->h ? 0 : -1;
-    for (int y = 0; n >= 0 && y < pa->h; ++y)
-        for (int x = 0; x < pa->w; ++x) {
-            const auto* p = static_cast<const unsigned char*>(pa->pixels) + y * pa->pitch + x * 4;
-            const auto* q = static_cast<const unsigned char*>(pb->pixels) + y * pb->pitch + x * 4;
-            n += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-        }
-    for (SDL_Surface* s : {la, lb, pa, pb})
-        SDL_FreeSurface(s);
-    return n;
-}
-
-} // namespace
+#include "support/Screenshots.h"
 
 TEST(MenuWindow, DrawingOnlyWhatChangedShowsTheSamePictureAsDrawingItAll)
 {
@@ -60,5 +38,5 @@ TEST(MenuWindow, DrawingOnlyWhatChangedShowsTheSamePictureAsDrawingItAll)
             GTEST_SKIP() << "this display's renderer does not keep its picture: every frame is drawn whole";
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Diferentes(shots[0][i], shots[1][i]), 0) << momentos[i];
+        EXPECT_EQ(test::DifferentPixels(shots[0][i], shots[1][i]), 0) << momentos[i];
 }

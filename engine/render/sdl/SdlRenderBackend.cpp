@@ -926,7 +926,7 @@ void SdlRenderBackend::LetCodeGoAfterLoading(bool sceneChanged)
 {
     // Once a scene has made its pictures and the driver has compiled the shaders for them (a
     // few seconds in, and again before the menu's ambient motion rests), the code that did that
-    // work is let go: the driver's compiler alone held 14-36 MiB. Only in a window: without
+    // work is let go: the driver's compiler alone held 36-53 MiB. Only in a window: without
     // one nothing compiles.
     const auto now = std::chrono::steady_clock::now();
     if (sceneChanged || !_sceneStart)
