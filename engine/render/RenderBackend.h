@@ -66,9 +66,12 @@ public:
     // A still group painted into a texture of its own (see RenderCache): `commands` are sprites in
     // the group's units and `area` the box they cover there. Painted when first drawn, at the
     // size it is drawn; the same id with new commands paints it again. 0 when this renderer
-    // cannot paint into textures (the group then draws its sprites one by one).
+    // cannot paint into textures (the group then draws its sprites one by one). `shownWidth`
+    // (at most area.w) is how much of the box, from its left edge, is shown: a column that
+    // reaches under the next one, so that placing both on whole pixels never opens a gap, is
+    // drawn only up to the pixel where the next begins.
     virtual bool CanBake() const { return false; }
-    virtual SpriteId Bake(SpriteId /*id*/, const DrawList& /*commands*/, Rect /*area*/) { return 0; }
+    virtual SpriteId Bake(SpriteId /*id*/, const DrawList& /*commands*/, Rect /*area*/, float /*shownWidth*/) { return 0; }
     virtual void ReleaseBake(SpriteId /*id*/) {}
 
     // Draws the sorted list with the view and presents it.

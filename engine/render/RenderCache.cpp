@@ -124,14 +124,16 @@ void RenderCache::Draw(DrawList& list)
     const int count = std::max(1, int(std::ceil(area.w / std::max(columnUnits, 0.01f) - 0.01f)));
     if (_columns.size() != size_t(count) || hash != _hash) {
         const float width = area.w / float(count);
-        // Each column reaches a hair into the next, so whole-pixel placing never opens a gap.
-        const float overlap = width * 0.01f;
+        // Each column reaches a little under the next, so whole-pixel placing never opens a gap;
+        // it is drawn only up to the pixel where the next begins (a translucent edge blended
+        // twice there would show as a line). 4 % is a few pixels even in a small window.
+        const float overlap = width * 0.04f;
         std::vector<Column> columns(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k) {
             Column& column = columns[size_t(k)];
             column.area = {area.x + float(k) * width, area.y, width + (k + 1 < count ? overlap : 0), area.h};
             const SpriteId previous = size_t(k) < _columns.size() ? _columns[size_t(k)].id : 0;
-            column.id = backend->Bake(previous, _local, column.area);
+            column.id = backend->Bake(previous, _local, column.area, width);
             if (!column.id) {
                 for (int j = 0; j < k; ++j)
                     if (columns[size_t(j)].id != (size_t(j) < _columns.size() ? _columns[size_t(j)].id : 0))

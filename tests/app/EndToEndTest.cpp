@@ -13,6 +13,7 @@
 #include "engine/json/Json.h"
 #include "engine/store/Store.h"
 #include "support/Playthrough.h"
+#include "support/SavedData.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ std::string Campo(const std::string& dump, std::initializer_list<std::string_vie
     }
     return n->text;
 }
-
-// The saved data of the session so far, read as the game reads it.
-struct Guardado {
-    explicit Guardado(const std::string& data)
-    {
-        engine::Services::UseStore(engine::Store::Open((std::filesystem::path(data) / "abracadino.db").string()));
-    }
-    ~Guardado() { engine::Services::UseStore(engine::Store::OpenInMemory()); }
-};
 
 void JugarHastaLaPrimeraBrujaLibre(const std::string& idioma)
 {
@@ -93,7 +85,7 @@ void JugarHastaLaPrimeraBrujaLibre(const std::string& idioma)
     EXPECT_EQ(Campo(fin, {"scene"}), "Menu");
     EXPECT_EQ(Campo(fin, {"language"}), idioma);
     EXPECT_EQ(Campo(fin, {"objects", "MenuManager", "_brujaFoco"}), "2") << "the next witch comes forward";
-    Guardado guardado(data);
+    test::SavedData guardado(data);
     EXPECT_TRUE(DatosJuego::GetMinijuegoCompletado(1)) << "her extra level is open: she is free";
     EXPECT_EQ(DatosJuego::GetEstadoBruja(1), 5);
     EXPECT_FALSE(DatosJuego::GetBloqueoPersonaje(1)) << "and she frees the small dinosaur";

@@ -303,7 +303,7 @@ public:
     void Submit(const DrawList&, const View&) override {}
     bool Screenshot(const std::string&) override { return false; }
     bool CanBake() const override { return canBake; }
-    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area) override
+    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area, float) override
     {
         ++bakes;
         lastCommands = commands.commands.size();

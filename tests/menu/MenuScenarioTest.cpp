@@ -15,6 +15,7 @@
 #include "engine/store/Store.h"
 #include "support/RunProgram.h"
 #include "support/Playthrough.h"
+#include "support/SavedData.h"
 
 namespace {
 
@@ -86,15 +87,6 @@ std::string Jugar(const std::string& antes, const std::string& ejercicio, const 
            "expect-scene Menu 250\n";
 }
 
-// The saved data of a finished session, read as the game reads it.
-struct Guardado {
-    explicit Guardado(const std::string& data)
-    {
-        engine::Services::UseStore(engine::Store::Open((std::filesystem::path(data) / "abracadino.db").string()));
-    }
-    ~Guardado() { engine::Services::UseStore(engine::Store::OpenInMemory()); }
-};
-
 } // namespace
 
 TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
@@ -165,7 +157,7 @@ TEST(MenuScenario, AWitchIsPlayedFromTheTitleByTouchAloneUntilSheAdvances)
     // The second run's letter again from the wheel; its points saved during the delivery.
     EXPECT_EQ(Campo(d[4], {"objects", "GloboLetras", "letra"}), "M");
     EXPECT_EQ(Estado(d[5]), "7");
-    Guardado guardado(data);
+    test::SavedData guardado(data);
     EXPECT_EQ(DatosJuego::GetEstadoBruja(1), 2);
     int puntos = engine::Services::store().GetInt("PuntosBruja1").value_or(-1);
     EXPECT_GT(puntos, 0);
@@ -228,7 +220,7 @@ TEST(MenuScenario, TheCarouselShowsEachWitchInHerState)
 {
     std::string data = test::FreshDataDir("menu-brujas");
     {
-        Guardado guardado(data);
+        test::SavedData guardado(data);
         DatosJuego::Inicializar();
         DatosJuego::SetCinematica(true);
         DatosJuego::SetEstadoBruja(1, 5);

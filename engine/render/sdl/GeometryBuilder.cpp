@@ -781,21 +781,45 @@ void GeometryBuilder::Triangle(int a, int b, int c)
     _batches.back().indexCount += 3;
 }
 
-void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& region,
-                              int imageW, int imageH, bool textured, const Keep& keep, bool opaque)
+void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, const AtlasRegion& picture,
+                              int imageW, int imageH, bool textured, const Keep& asked, bool opaque)
 {
-    if (textured && !region.texture)
+    if (textured && !picture.texture)
         return;
     Affine m = space * command.transform;
-    const bool exact = textured && region.pixelExact && Upright(m) && imageW > 0 && imageH > 0;
+    Keep keep = asked;
+    const AtlasRegion* texels = &picture;
+    AtlasRegion whole;
+    const bool exact = textured && picture.pixelExact && Upright(m) && imageW > 0 && imageH > 0;
     if (exact) {
-        // Texel for pixel: the picture's own size, its corner on a whole pixel.
+        // Texel for pixel: the whole texture at its own size, its corner on a whole pixel (it
+        // was painted with the box's place between pixels, so what it shows lands where it
+        // would have been drawn), shown up to the pixels where the box's right and bottom edges
+        // fall (a column, up to where the next begins).
         const float left = m.tx - 0.5f * std::fabs(m.a), top = m.ty - 0.5f * std::fabs(m.d);
+        const float shownW = std::round(left + picture.shownX1 * std::fabs(m.a)) - std::round(left);
+        const float shownH = std::round(top + std::fabs(m.d)) - std::round(top);
         m.a = std::copysign(float(imageW), m.a);
         m.d = std::copysign(float(imageH), m.d);
         m.tx = std::round(left) + 0.5f * float(imageW);
         m.ty = std::round(top) + 0.5f * float(imageH);
+        whole = picture;
+        whole.u0 = whole.v0 = 0, whole.u1 = whole.v1 = 1;
+        texels = &whole;
+        if (m.a > 0 && shownW < float(imageW))
+            keep.x1 = std::min(keep.x1, shownW / float(imageW));
+        if (shownH < float(imageH)) {
+            // Its top rows: at the quad's +0.5 in a y-up space, as below.
+            const float rows = shownH / float(imageH);
+            if (space.a * space.d - space.b * space.c < 0)
+                keep.y0 = std::max(keep.y0, 1 - rows);
+            else
+                keep.y1 = std::min(keep.y1, rows);
+        }
+        if (keep.x1 <= keep.x0 || keep.y1 <= keep.y0)
+            return;
     }
+    const AtlasRegion& region = *texels;
     // The image stands upright on screen: in a y-up space (the camera's) its top row is at +0.5.
     const bool yUp = space.a * space.d - space.b * space.c < 0;
     const bool clipped = command.space != DrawSpace::Pixels;

@@ -530,10 +530,13 @@ bool SdlRenderBackend::Region(SpriteId id, AtlasRegion& region, int& widthPx, in
         if (it == _bakes.end() || !it->second.texture)
             return false;
         const BakeEntry& bake = it->second;
-        region = {bake.texture, -1, 0, 0, 1, 1};
+        // Drawn other than texel for pixel (turned), the box's own part of the texture.
+        region = {bake.texture, -1, bake.content.x / float(bake.width), bake.content.y / float(bake.height),
+                  (bake.content.x + bake.content.w) / float(bake.width), (bake.content.y + bake.content.h) / float(bake.height)};
         region.solidX0 = bake.solid.x / float(bake.width), region.solidX1 = (bake.solid.x + bake.solid.w) / float(bake.width);
         region.solidY0 = bake.solid.y / float(bake.height), region.solidY1 = (bake.solid.y + bake.solid.h) / float(bake.height);
         region.premultiplied = region.pixelExact = true;
+        region.shownX1 = bake.shownWidth > 0 ? bake.shownWidth / bake.area.w : 1;
         region.silhouette = bake.silhouette.get();
         widthPx = bake.width, heightPx = bake.height;
         return true;
@@ -584,7 +587,7 @@ AtlasRegion SdlRenderBackend::White(int page) { return _atlas->White(page); }
 
 // --- Painted groups ---------------------------------------------------------------------------
 
-SpriteId SdlRenderBackend::Bake(SpriteId id, const DrawList& commands, Rect area)
+SpriteId SdlRenderBackend::Bake(SpriteId id, const DrawList& commands, Rect area, float shownWidth)
 {
     if (!_canBake || area.w <= 0 || area.h <= 0)
         return 0;
@@ -598,6 +601,7 @@ SpriteId SdlRenderBackend::Bake(SpriteId id, const DrawList& commands, Rect area
     BakeEntry& entry = it->second;
     entry.commands = commands;
     entry.area = area;
+    entry.shownWidth = std::clamp(shownWidth, 0.0f, area.w);
     entry.dirty = true;
     return id;
 }
@@ -653,10 +657,18 @@ void SdlRenderBackend::PaintBakes(const DrawList& list, const View& view)
             continue;  // out of sight: nothing to paint
         BakeEntry& entry = it->second;
         entry.lastSeen = _frame;
-        const int w = std::clamp(int(std::lround(std::hypot(m.a, m.b))), 1, MaxBakePx);
-        const int h = std::clamp(int(std::lround(std::hypot(m.c, m.d))), 1, MaxBakePx);
+        // The box as drawn, in pixels, its corner where it falls between pixels now: drawn on
+        // whole pixels, the picture then lands where its sprites would have been drawn (until it
+        // moves on by a fraction of a pixel). A texel to spare for that fraction.
+        SDL_FRect content{0, 0, std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
+        if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+            const float left = m.tx - 0.5f * content.w, top = m.ty - 0.5f * content.h;
+            content.x = left - std::round(left), content.y = top - std::round(top);
+        }
+        const int w = std::clamp(int(std::ceil(content.w - 1e-3f)) + 1, 1, MaxBakePx);
+        const int h = std::clamp(int(std::ceil(content.h - 1e-3f)) + 1, 1, MaxBakePx);
         if (entry.dirty || !entry.texture || entry.width != w || entry.height != h)
-            Paint(entry, w, h);
+            Paint(entry, w, h, content);
     }
     for (auto& [id, entry] : _bakes)
         if (entry.texture && _frame - entry.lastSeen > BakeKeepFrames) {
@@ -665,7 +677,7 @@ void SdlRenderBackend::PaintBakes(const DrawList& list, const View& view)
         }
 }
 
-void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height)
+void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height, SDL_FRect content)
 {
     // The group's picture changes under the same id: the frame is drawn whole.
     _damage.Invalidate();
@@ -682,11 +694,12 @@ void SdlRenderBackend::Paint(BakeEntry& entry, int width, int height)
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
     }
     // The group's box onto the texture, y up in the group, y down in the texture.
-    const float sx = float(width) / entry.area.w, sy = float(height) / entry.area.h;
+    const float sx = content.w / entry.area.w, sy = content.h / entry.area.h;
+    entry.content = content;
     View view;
     view.outputW = width, view.outputH = height;
     view.viewport = {0, 0, float(width), float(height)};
-    view.worldToPixels = {sx, 0, 0, -sy, -entry.area.x * sx, (entry.area.y + entry.area.h) * sy};
+    view.worldToPixels = {sx, 0, 0, -sy, content.x - entry.area.x * sx, content.y + (entry.area.y + entry.area.h) * sy};
     view.screenToPixels = view.worldToPixels;
     GeometryBuilder painter;
     painter.Build(entry.commands, view, *this);

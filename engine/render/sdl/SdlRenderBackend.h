@@ -59,7 +59,7 @@ public:
     void Submit(const DrawList& list, const View& view) override;
     bool Screenshot(const std::string& path) override;
     bool CanBake() const override { return _canBake; }
-    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area) override;
+    SpriteId Bake(SpriteId id, const DrawList& commands, Rect area, float shownWidth) override;
     void ReleaseBake(SpriteId id) override;
     void SceneChanged() override { _releaseUnused = true; }
 
@@ -104,8 +104,12 @@ private:
     struct BakeEntry {
         DrawList commands;         // in the group's units
         Rect area;
+        float shownWidth = 0;      // how much of the area, from its left, is drawn
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        // Where the box lies in the texture, in texels: painted with its corner where it fell
+        // between pixels, and a texel to spare on the right and at the bottom.
+        SDL_FRect content{};
         bool dirty = true;
         SDL_FRect solid{};         // its largest opaque rectangle, in texels
         std::shared_ptr<const Silhouette> silhouette;  // where it has ink, when it has no solid part
@@ -138,7 +142,7 @@ private:
     static constexpr int ProbePixels = 32;
     bool ProbeStrip(std::array<Uint32, ProbePixels>& pixels);
     void PaintBakes(const DrawList& list, const View& view);
-    void Paint(BakeEntry& entry, int width, int height);
+    void Paint(BakeEntry& entry, int width, int height, SDL_FRect content);
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;   // the off-screen target

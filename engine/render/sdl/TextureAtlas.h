@@ -66,6 +66,9 @@ struct AtlasRegion {
     bool HasSolid() const { return solidX1 > solidX0 && solidY1 > solidY0; }
     bool premultiplied = false;  // colours already multiplied by alpha (a painted group)
     bool pixelExact = false;     // painted at the size it is drawn: drawn on whole pixels, unscaled
+    // A pixel-exact picture shown only up to this fraction of its width (a painted column that
+    // reaches under its neighbour): drawn up to the whole pixel nearest that edge.
+    float shownX1 = 1;
 };
 
 // Shelf packing into square pages. Every page keeps a white block, so untextured fills and
