@@ -69,10 +69,12 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
     _firstLater = 0;
     _commandFill.assign(list.commands.size(), 0.0);
     _commandTextured.assign(list.commands.size(), 0.0);
+    _commandTriangles.assign(list.commands.size(), 0);
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& command = list.commands[i];
         const size_t first = i;  // a stack of glows drawn as one moves i to its last
         const double filledBefore = _filled, texturedBefore = _fillByKind[3];
+        const size_t indicesBefore = _indices.size();
         while (_firstLater < _occluders.size() && _occluders[_firstLater].index <= i)
             ++_firstLater;
         _folding = i >= _veil.from && i < _veil.index;
@@ -124,6 +126,7 @@ void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource
         }
         _commandFill[first] = _filled - filledBefore;
         _commandTextured[first] = _fillByKind[3] - texturedBefore;
+        _commandTriangles[first] = int((_indices.size() - indicesBefore) / 3);
     }
     _folding = false;
 }

@@ -57,6 +57,7 @@ public:
     const std::vector<double>& CommandFill() const { return _commandFill; }
     // The part of it filled from a texture with blending (the dearest kind).
     const std::vector<double>& CommandTexturedFill() const { return _commandTextured; }
+    const std::vector<int>& CommandTriangles() const { return _commandTriangles; }
     // FilledPixels by kind: flat opaque, flat blended, textured opaque, textured blended (the
     // rasteriser's cost per pixel grows in that order).
     const std::array<double, 4>& FillByKind() const { return _fillByKind; }
@@ -99,6 +100,7 @@ private:
     bool Foldable(const DrawCommand& command, const Resolved& r) const;
     void FindVeil(const DrawList& list, const View& view);
     std::vector<double> _commandFill, _commandTextured;
+    std::vector<int> _commandTriangles;
     std::vector<Vec2> _rimInner, _rimOuter;
     std::array<double, 4> _fillByKind{};
     // One glow, or several drawn on one another with the same transform (their colours, back to

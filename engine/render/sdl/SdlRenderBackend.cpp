@@ -787,8 +787,9 @@ std::string SdlRenderBackend::FillReport(const DrawList& list, int lines) const
         const Vec2 p = m.Apply({-0.5f, -0.5f}), q = m.Apply({0.5f, 0.5f});
         char line[320];
         std::snprintf(line, sizeof line,
-                      "%3zu %-32s %6.3f Mpx (%.3f textured blended) alpha %.2f layer %d/%d, %.0fx%.0f px of %dx%d%s at %.0f,%.0f-%.0f,%.0f\n",
-                      order[k], name.c_str(), fill[order[k]] / 1e6, _geometry.CommandTexturedFill()[order[k]] / 1e6, double(c.color.a), int(c.sortingLayer),
+                      "%3zu %-32s %6.3f Mpx (%.3f textured blended, %d triangles) alpha %.2f layer %d/%d, %.0fx%.0f px of %dx%d%s at %.0f,%.0f-%.0f,%.0f\n",
+                      order[k], name.c_str(), fill[order[k]] / 1e6, _geometry.CommandTexturedFill()[order[k]] / 1e6,
+                      _geometry.CommandTriangles()[order[k]], double(c.color.a), int(c.sortingLayer),
                       int(c.orderInLayer), double(std::hypot(m.a, m.b)), double(std::hypot(m.c, m.d)), info.widthPx,
                       info.heightPx, std::fabs(m.b) + std::fabs(m.c) > 1e-3f ? " turned" : "",
                       double(std::min(p.x, q.x)), double(std::min(p.y, q.y)), double(std::max(p.x, q.x)),
