@@ -87,6 +87,23 @@ TEST_F(CoverTest, LaterOpaqueRectanglesCutWhatTheyHideAndNothingElse)
     EXPECT_TRUE(Near(Pixel(165, 15), Color::Lerp(Red, Blue, 0.5f), 4));
 }
 
+TEST_F(CoverTest, GroundInRowsCutsTheSkyDownToItsTopRow)
+{
+    // A scenery's ground in overlapping rows, the far one first: each cut brings the next row
+    // to the backdrop's edge, however many rows there are.
+    Add(nullptr, 0, 0, 200, 100, Red);
+    for (int row = 0; row < 5; ++row)
+        Add("shape:square", -10, float(50 + 10 * row), 220, 14, row % 2 ? Green : Blue);
+    backend->Submit(list, view);
+    EXPECT_EQ(backend->LastFrame().trimmed, 5) << "the backdrop, and each row where the next hides it";
+    // A pixel row of overlap kept at each cut (whichever way a rasteriser rounds).
+    EXPECT_LT(backend->LastFrame().filledMpx, (200.0 * 50 + 200 * 50) * 1.1 / 1e6) << "the backdrop stops at the top row";
+    EXPECT_TRUE(Near(Pixel(100, 49), Red));
+    EXPECT_TRUE(Near(Pixel(100, 50), Blue));
+    EXPECT_TRUE(Near(Pixel(100, 65), Green));
+    EXPECT_TRUE(Near(Pixel(100, 99), Blue));
+}
+
 TEST_F(CoverTest, WhatComesAfterOrThroughAGapIsNotCut)
 {
     // The band comes first this time, and two tiles with a gap leave the backdrop showing.

@@ -260,7 +260,9 @@ bool GeometryBuilder::Uncovered(const Affine& m, bool clipped, bool sliced, Keep
     if (x1 <= x0 || y1 <= y0)
         return true;  // off screen: the viewport test drops it
     bool cut = false;
-    for (int pass = 0, changed = 1; changed && pass < 3; ++pass) {
+    // Each cut can bring the next rectangle to the edge (the ground's rows, bottom up): again
+    // until nothing changes.
+    for (size_t pass = 0, changed = 1; changed && pass <= _occluders.size(); ++pass) {
         changed = 0;
         for (size_t k = _firstLater; k < _occluders.size(); ++k) {
             const Occluder& o = _occluders[k];
