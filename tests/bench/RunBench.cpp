@@ -104,6 +104,10 @@ void BM_RunEndingWindowFrame(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    // The run drew every frame before its ending: the driver has compiled its shaders and the
+    // still groups are painted. A few frames of the same moment do that here, unmeasured.
+    for (int i = 0; i < 10; ++i)
+        e->Render(true);
     // The process's own time, llvmpipe's threads included: steadier than the wall clock on a
     // busy machine.
     const double cpuBefore = ProcessCpuMs();
