@@ -39,15 +39,14 @@ bool Invisible(const DrawCommand& c) { return c.color.a <= 0.0f && (!c.gradient 
 
 bool OpaqueColour(const DrawCommand& c) { return c.color.a >= 0.999f && (!c.gradient || c.color2.a >= 0.999f); }
 
-// Neither turned nor sheared: the quad is a rectangle with sides along the pixel grid.
-bool Upright(const Affine& m)
+} // namespace
+
+bool GeometryBuilder::Upright(const Affine& m)
 {
     const float scale = std::fabs(m.a) + std::fabs(m.d);
     return std::fabs(m.b) <= 1e-5f * scale && std::fabs(m.c) <= 1e-5f * scale && std::fabs(m.a) > 1e-6f &&
            std::fabs(m.d) > 1e-6f;
 }
-
-} // namespace
 
 void GeometryBuilder::Build(const DrawList& list, const View& view, SpriteSource& source)
 {
@@ -793,6 +792,8 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
         return;
     Affine m = space * command.transform;
     Keep keep = asked;
+    // The image stands upright on screen: in a y-up space (the camera's) its top row is at +0.5.
+    const bool yUp = space.a * space.d - space.b * space.c < 0;
     const AtlasRegion* texels = &picture;
     AtlasRegion whole;
     const bool exact = textured && picture.pixelExact && Upright(m) && imageW > 0 && imageH > 0;
@@ -814,9 +815,8 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
         if (m.a > 0 && shownW < float(imageW))
             keep.x1 = std::min(keep.x1, shownW / float(imageW));
         if (shownH < float(imageH)) {
-            // Its top rows: at the quad's +0.5 in a y-up space, as below.
             const float rows = shownH / float(imageH);
-            if (space.a * space.d - space.b * space.c < 0)
+            if (yUp)
                 keep.y0 = std::max(keep.y0, 1 - rows);
             else
                 keep.y1 = std::min(keep.y1, rows);
@@ -825,8 +825,6 @@ void GeometryBuilder::AddQuad(const DrawCommand& command, const Affine& space, c
             return;
     }
     const AtlasRegion& region = *texels;
-    // The image stands upright on screen: in a y-up space (the camera's) its top row is at +0.5.
-    const bool yUp = space.a * space.d - space.b * space.c < 0;
     const bool clipped = command.space != DrawSpace::Pixels;
 
     if (Outside(m, keep, clipped)) {

@@ -42,6 +42,9 @@ public:
     // what a later opaque, upright rectangle covers is left out (trimmed or dropped whole): the
     // picture is the same, with fewer pixels filled.
     void Build(const DrawList& list, const View& view, SpriteSource& source);
+    // Neither turned nor sheared: the quad is a rectangle with sides along the pixel grid (a
+    // pixel-exact picture is then drawn texel for pixel).
+    static bool Upright(const Affine& m);
 
     const std::vector<SDL_Vertex>& Vertices() const { return _vertices; }
     // Indices count from their batch's first vertex.
@@ -57,6 +60,7 @@ public:
     const std::vector<double>& CommandFill() const { return _commandFill; }
     // The part of it filled from a texture with blending (the dearest kind).
     const std::vector<double>& CommandTexturedFill() const { return _commandTextured; }
+    // And the triangles it took.
     const std::vector<int>& CommandTriangles() const { return _commandTriangles; }
     // FilledPixels by kind: flat opaque, flat blended, textured opaque, textured blended (the
     // rasteriser's cost per pixel grows in that order).

@@ -661,7 +661,7 @@ void SdlRenderBackend::PaintBakes(const DrawList& list, const View& view)
         // whole pixels, the picture then lands where its sprites would have been drawn (until it
         // moves on by a fraction of a pixel). A texel to spare for that fraction.
         SDL_FRect content{0, 0, std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
-        if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+        if (GeometryBuilder::Upright(m)) {
             const float left = m.tx - 0.5f * content.w, top = m.ty - 0.5f * content.h;
             content.x = left - std::round(left), content.y = top - std::round(top);
         }
